@@ -1,0 +1,140 @@
+#include "core/Verification.h"
+
+#include "core/Exceptions.h"
+#include "core/IdNumber.h"
+#include "core/RegionTable.h"
+
+#include <string>
+
+namespace idcard {
+namespace {
+
+[[noreturn]] void ThrowNotAnInteger(std::string_view text)
+{
+    std::string message;
+    message.reserve(text.size() + 30);
+    message += '\'';
+    message += text;
+    message += "' is not a valid integer value";
+    throw EConvertError(message);
+}
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexDigitValue(char c)
+{
+    if (IsDecimalDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The length in bytes of the UTF-8 character that begins the text. A byte
+// that starts no complete, well-formed sequence counts as one character of
+// its own, so a broken text is never cut inside a valid character.
+std::size_t FirstCharacterLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length > text.size())
+        return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 1;
+    }
+    return length;
+}
+
+char UpperCaseAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+std::int32_t ConvertToInteger(std::string_view text)
+{
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        ThrowNotAnInteger(text);
+
+    std::size_t hexStart = std::string_view::npos;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X')
+        hexStart = i + 1;
+    else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        hexStart = i + 2;
+
+    if (hexStart != std::string_view::npos) {
+        if (hexStart == text.size())
+            ThrowNotAnInteger(text);
+        std::uint32_t value = 0;
+        for (std::size_t k = hexStart; k < text.size(); ++k) {
+            const int digit = HexDigitValue(text[k]);
+            if (digit < 0 || value > 0x0FFFFFFFu)
+                ThrowNotAnInteger(text);
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return static_cast<std::int32_t>(value); // the pattern FFFFFFFF is -1
+    }
+
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        ThrowNotAnInteger(text);
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDecimalDigit(text[i]))
+            ThrowNotAnInteger(text);
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit)
+            ThrowNotAnInteger(text);
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+bool JudgeIdNumber(std::string_view text)
+{
+    const std::size_t firstLength = FirstCharacterLength(text);
+    const std::int32_t n = ConvertToInteger(text.substr(firstLength));
+
+    // Signed split: for a negative rest every position digit is zero or
+    // negative, and d1 is the whole quotient, which exceeds 9 only for a
+    // hexadecimal rest of ten decimal digits.
+    std::int32_t r = n;
+    const int d1 = r / 100000000;
+    r %= 100000000;
+    SerialDigits middle{};
+    std::int32_t divisor = 10000000;
+    for (int& digit : middle) {
+        digit = r / divisor;
+        r %= divisor;
+        divisor /= 10;
+    }
+    const int d9 = r;
+
+    const RegionEntry* region =
+        firstLength == 1 ? FindRegionByLetter(UpperCaseAscii(text[0])) : nullptr;
+    if (region == nullptr)
+        return false;
+    return d9 == ComputeCheckDigit(region->Tens, region->Units, d1, middle);
+}
+
+} // namespace idcard
