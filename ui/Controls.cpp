@@ -1,0 +1,47 @@
+#include "Controls.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+
+    // Qt matches the typed text to an item when editing finishes (Return or
+    // focus-out); our typed text must stay text.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
+    connect(this, &QComboBox::activated, this, &TComboBox::Change);
+}
+
+void TComboBox::TextEdited(const QString& text)
+{
+    if (currentIndex() != -1) {
+        // Leaving the item clears the edit field, so the typed text and the
+        // cursor are put back without anyone seeing the empty state.
+        const int cursor = lineEdit()->cursorPosition();
+        const QSignalBlocker blockBox(this);
+        const QSignalBlocker blockEdit(lineEdit());
+        setCurrentIndex(-1);
+        lineEdit()->setText(text);
+        lineEdit()->setCursorPosition(cursor);
+    }
+    Q_EMIT Change();
+}
+
+TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
+{
+    connect(this, &QAbstractButton::toggled, this, &TRadioButton::Toggled);
+    Toggled(isChecked());
+}
+
+void TRadioButton::Toggled(bool checked)
+{
+    setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    if (checked)
+        Q_EMIT Click();
+}
