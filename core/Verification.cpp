@@ -52,8 +52,21 @@ std::size_t FirstCharacterLength(std::string_view text)
         length = 4;
     if (length > text.size())
         return 1;
+    // After E0, ED, F0 and F4 the second byte has a narrower range: that is
+    // what rules out overlong forms, surrogates and values past U+10FFFF.
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
     for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80)
             return 1;
     }
     return length;
@@ -62,6 +75,23 @@ std::size_t FirstCharacterLength(std::string_view text)
 char UpperCaseAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the text is any one byte followed by nine ASCII digits, the shape
+// of nearly every typed number. Its rest is then always a number, at most
+// 999999999, whose position digits are its own characters, so it can be
+// judged without the conversion and the signed split, which are most of
+// the cost. A digit is no UTF-8 continuation byte, so that first byte is
+// the whole first character.
+bool HasNineDigitRest(std::string_view text)
+{
+    if (text.size() != 10)
+        return false;
+    for (std::size_t i = 1; i < 10; ++i) {
+        if (!IsDecimalDigit(text[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -112,6 +142,17 @@ std::int32_t ConvertToInteger(std::string_view text)
 
 bool JudgeIdNumber(std::string_view text)
 {
+    if (HasNineDigitRest(text)) {
+        const RegionEntry* region = FindRegionByLetter(UpperCaseAscii(text[0]));
+        if (region == nullptr)
+            return false;
+        SerialDigits serial{};
+        for (std::size_t k = 0; k < serial.size(); ++k)
+            serial[k] = text[2 + k] - '0';
+        const int check = ComputeCheckDigit(region->Tens, region->Units, text[1] - '0', serial);
+        return text[9] - '0' == check;
+    }
+
     const std::size_t firstLength = FirstCharacterLength(text);
     const std::int32_t n = ConvertToInteger(text.substr(firstLength));
 

@@ -93,6 +93,10 @@ const ConvertErrorCase convertErrorCases[] = {
     {"ArabicIndicDigit", "A٣", "٣"},
     {"ChineseFirstKeptWhole", "台12x", "12x"},
     {"ChineseRest", "A台北", "台北"},
+    // Byte runs that only look like UTF-8 are no character: one byte each.
+    {"OverlongFormFirst", "\xE0\x80\x80" "5", "\x80\x80" "5"},
+    {"SurrogateFirst", "\xED\xA0\x80" "5", "\xA0\x80" "5"},
+    {"BeyondUnicodeFirst", "\xF4\x90\x80\x80" "5", "\x90\x80\x80" "5"},
     {"EmbeddedNul", std::string("A1\0" "2", 4), std::string("1\0" "2", 3)},
     {"VeryLongRest", "A" + std::string(100000, '9'), std::string(100000, '9')},
 };
