@@ -7,7 +7,10 @@
 //                    and the ten-character layout
 //   Generation       GenerationSettings in, pseudo-random numbers out;
 //                    reseeded from the calendar clock for every generation
-//   Verification     typed text in, a verdict or EConvertError out
+//   Verification     typed text in, a verdict or EConvertError out: the
+//                    window's lenient judge of the check digit alone
+//   Validation       the strict reading for bulk checks: kind, region,
+//                    gender and the first fault of any number
 //   Exceptions       the error family that the windows' guard catches
 //
 // Data flows one way: the windows write GenerationSettings and hand texts
@@ -18,4 +21,5 @@
 #include "core/IdNumber.h"
 #include "core/RandomSource.h"
 #include "core/RegionTable.h"
+#include "core/Validation.h"
 #include "core/Verification.h"

@@ -1,0 +1,51 @@
+// varnolt-cli: makes many numbers at once and checks whole lists of them,
+// saying why each bad one fails. Built on the number rules alone.
+
+#include "cli/CheckCommand.h"
+#include "cli/CommandLine.h"
+#include "cli/GenerateCommand.h"
+#include "cli/OutputBuffer.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace idcard;
+using namespace idcard::cli;
+
+namespace {
+
+ExitStatus Run(const Command& command, OutputBuffer& output)
+{
+    if (std::holds_alternative<HelpRequest>(command)) {
+        output.Append(HelpText());
+    } else if (std::holds_alternative<VersionRequest>(command)) {
+        output.Append("varnolt-cli " VARNOLT_VERSION "\n");
+    } else if (const auto* generate = std::get_if<GenerateOptions>(&command)) {
+        Generate(*generate, output);
+    } else {
+        return Check(std::get<CheckOptions>(command), output);
+    }
+    output.Flush();
+    return ExitAllValid;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    try {
+        OutputBuffer output(STDOUT_FILENO);
+        return Run(ParseCommandLine(arguments), output);
+    } catch (const UsageError& error) {
+        PrintError(error.Message() + "\nTry 'varnolt-cli --help' for more information.");
+    } catch (const Exception& error) {
+        PrintError(error.Message());
+    } catch (const std::exception& error) {
+        PrintError(error.what());
+    }
+    return ExitTrouble;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/RegionTable.h"
+
+#include <optional>
+#include <string_view>
+
+namespace idcard {
+
+// The documents whose numbers share the ten-character layout. They differ
+// in the second character: a gender digit 1 or 2 on the national ID, 8 or 9
+// on the resident certificate issued since 2021, a letter A to D on the
+// older resident certificate.
+enum class NumberKind {
+    Unknown, // not read far enough to tell
+    NationalId,
+    ResidentCertificate,
+    LegacyResidentCertificate,
+};
+
+// Who holds a resident certificate issued since 2021, by its third digit.
+enum class ResidentCategory {
+    None, // not such a certificate, or not read far enough
+    ForeignOrStateless,                  // 0 to 6
+    NationalWithoutHouseholdRegistration, // 7
+    HongKongOrMacao,                     // 8
+    MainlandChina,                       // 9
+};
+
+enum class HolderGender { Unknown, Male, Female };
+
+// The first fault of a text, reading from left to right.
+enum class InvalidReason {
+    None,
+    WrongLength,               // not exactly ten characters after trimming
+    NotARegionLetter,          // first character
+    SecondCharacterNotAllowed, // not 1, 2, 8, 9 or A to D
+    NotADigit,                 // characters three to ten
+    WrongCheckDigit,
+};
+
+// What a strict reading of a text found. The region, kind and gender are
+// filled in as far as the text was read before its first fault; the
+// category and the expected check digit once every digit has been read.
+struct ValidationResult {
+    InvalidReason Reason = InvalidReason::None;
+    int Position = 0; // 1-based place of the faulty character; 0 for none or a wrong length
+    NumberKind Kind = NumberKind::Unknown;
+    ResidentCategory Category = ResidentCategory::None;
+    const RegionEntry* Region = nullptr;
+    HolderGender Gender = HolderGender::Unknown;
+    std::optional<int> ExpectedCheckDigit;
+
+    bool IsValid() const { return Reason == InvalidReason::None; }
+};
+
+// The blanks that may surround a number: ASCII white space.
+constexpr bool IsSurroundingBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Strict validation of one number of any kind. Surrounding blanks are
+// ignored and small letters count as capitals; everything else must follow
+// the layout exactly, and only ASCII '0' to '9' count as digits. Unlike
+// JudgeIdNumber, which keeps the window's lenient verdict, this looks at
+// length, letters and gender character too.
+ValidationResult ValidateIdNumber(std::string_view text);
+
+} // namespace idcard

@@ -1,0 +1,532 @@
+// The command-line contract of varnolt-cli, end to end: the built program
+// is run as a shell would run it, and its output and exit status are read.
+
+#include "CliProcess.h"
+
+#include "core/RegionTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using idcard::RegionEntry;
+using idcard::RegionTable;
+
+namespace {
+
+constexpr int AllValid = 0;
+constexpr int SomeInvalid = 1;
+constexpr int Trouble = 2;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Valid UTF-8 with no control characters but the line ends: safe to show.
+bool IsShowable(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n' || (byte >= 0x20 && byte < 0x7F)) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (length == 0 || byte > 0xF4 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// What the program needs anyway, whatever the build (a sanitizer's
+// shadow memory, say): the peak of a run over one short line.
+long BaselinePeakMemoryKiB(const std::vector<std::string>& arguments)
+{
+    return RunCli(arguments, "A123456789\n").peakMemoryKiB;
+}
+
+// Far less than the input or output of the runs that are measured, so
+// that holding either whole could not pass unseen.
+constexpr long AllowedGrowthKiB = 16 * 1024;
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+} // namespace
+
+// --- Usage errors -----------------------------------------------------------
+
+namespace {
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message; // part of what standard error must say
+};
+
+const UsageCase usageCases[] = {
+    {"NoCommand", {}, "no command given"},
+    {"UnknownCommand", {"frobnicate"}, "unknown command 'frobnicate'"},
+    {"CountNotANumber", {"generate", "--count", "ten"}, "--count takes a whole number"},
+    {"CountNegative", {"generate", "--count=-1"}, "not '-1'"},
+    {"CountTooLarge", {"generate", "--count", "18446744073709551616"}, "--count takes a whole number"},
+    {"CountWithoutValue", {"generate", "--count"}, "--count needs a value"},
+    {"RegionNotALetter", {"generate", "--region", "A1"}, "--region takes region letters A to Z or any"},
+    {"RegionEmpty", {"generate", "--region="}, "--region takes region letters"},
+    {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2 or any, not '3'"},
+    {"KindUnknown", {"generate", "--kind", "legacy"}, "--kind takes national or resident"},
+    {"SeedNotANumber", {"generate", "--seed", "0x10"}, "--seed takes a whole number"},
+    {"GenerateUnknownOption", {"generate", "--json"}, "unknown option '--json' for generate"},
+    {"GenerateWithFileName", {"generate", "numbers.txt"}, "generate takes only options"},
+    {"JsonAndCsv", {"check", "--json", "--csv"}, "choose one of --json and --csv"},
+    {"FlagWithValue", {"check", "--json=yes"}, "--json takes no value"},
+    {"CheckUnknownOption", {"check", "--count", "3"}, "unknown option '--count' for check"},
+    {"ControlCharactersAreEscaped", {"generate", "--kind", "\x1b[31m"}, "not '\\x1B[31m'"},
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UsageError : public testing::TestWithParam<UsageCase> {};
+
+} // namespace
+
+TEST_P(UsageError, ExitsWithTwoAndSaysWhy)
+{
+    const CliRun run = RunCli(GetParam().arguments);
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("varnolt-cli: ")) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'varnolt-cli --help'"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageError, testing::ValuesIn(usageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, NamesBothCommandsAndEveryOption)
+{
+    for (const auto& arguments : {std::vector<std::string>{"--help"}, {"generate", "--help"}, {"check", "-h"}}) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        for (const char* word : {"generate", "check", "--count", "--region", "--gender", "--kind", "--seed",
+                                 "--json", "--csv", "Exit status"})
+            EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(Help, VersionIsTheProjectVersion)
+{
+    const CliRun run = RunCli({"--version"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "varnolt-cli " VARNOLT_VERSION "\n");
+}
+
+// --- check: what it reports -------------------------------------------------
+
+TEST(CheckReport, TextNamesKindRegionGenderAndTheFirstFault)
+{
+    const std::string input = "A123456789\n"
+                              "  b970000009  \n"
+                              "AA12345675\n"
+                              "A123456788\n"
+                              "A12345\n"
+                              "1123456789\n"
+                              "A323456789\n"
+                              "A1234x6789\n"
+                              "\n"
+                              "\xFF\xFE junk\\\n";
+    const CliRun run = RunCli({"check"}, input);
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Joined({
+        "A123456789  valid    台北市(A)  male    national ID",
+        "b970000009  valid    台中市(B)  female  resident certificate, national without household registration",
+        "AA12345675  valid    台北市(A)  male    legacy resident certificate",
+        "A123456788  invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
+        "A12345      invalid  -          -       wrong length, not 10 characters",
+        "1123456789  invalid  -          -       first character is not a region letter",
+        "A323456789  invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
+        "A1234x6789  invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "            invalid  -          -       wrong length, not 10 characters",
+        "\\xFF\\xFE junk\\\\  invalid  -          -       wrong length, not 10 characters",
+    }));
+}
+
+TEST(CheckReport, JsonGivesOneObjectPerLine)
+{
+    const CliRun run = RunCli({"check", "--json"}, "K881234562\nA823456785\n\"q\\\n");
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    EXPECT_EQ(run.out, Joined({
+        R"j({"file":"-","line":1,"input":"K881234562","valid":true,"kind":"resident_certificate",)j"
+        R"j("category":"hong_kong_or_macao","region":"苗栗縣(K)","gender":"male","reason":null,)j"
+        R"j("position":null,"expected_check_digit":2})j",
+        R"j({"file":"-","line":2,"input":"A823456785","valid":false,"kind":"resident_certificate",)j"
+        R"j("category":"foreign_or_stateless","region":"台北市(A)","gender":"male","reason":"wrong_check_digit",)j"
+        R"j("position":10,"expected_check_digit":3})j",
+        R"j({"file":"-","line":3,"input":"\"q\\\\","valid":false,"kind":null,)j"
+        R"j("category":null,"region":null,"gender":null,"reason":"wrong_length",)j"
+        R"j("position":null,"expected_check_digit":null})j",
+    }));
+}
+
+TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
+{
+    const std::string file = WriteTempFile("list.csv.txt", "A1234x6789\nA1,\"x\"\nFB00000006\n");
+    const CliRun run = RunCli({"check", "--csv", file});
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    EXPECT_EQ(run.out, Joined({
+        "file,line,input,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        file + ",1,A1234x6789,false,national_id,,台北市(A),male,not_a_digit,6,",
+        file + ",2,\"A1,\"\"x\"\"\",false,,,,,wrong_length,,",
+        file + ",3,FB00000006,true,legacy_resident_certificate,,台北縣(F),female,,,6",
+    }));
+}
+
+// --- check: inputs and exit statuses ----------------------------------------
+
+namespace {
+
+struct StatusCase {
+    const char* name;
+    std::string input;
+    int exitStatus;
+    std::size_t lines;
+};
+
+const StatusCase statusCases[] = {
+    {"AllValid", "A123456789\nB970000009\n", AllValid, 2},
+    {"OneInvalid", "A123456789\nA123456788\n", SomeInvalid, 2},
+    {"EmptyInput", "", AllValid, 0},
+    {"EmptyLineIsInvalid", "A123456789\n\n", SomeInvalid, 2},
+    {"NoFinalNewline", "A123456789\nA123456788", SomeInvalid, 2},
+    {"NoFinalNewlineValid", "A123456789", AllValid, 1},
+    {"WindowsLineEnds", "A123456789\r\nB970000009\r\n", AllValid, 2},
+    {"BlankLineAtEndWithoutNewline", "A123456789\n   ", SomeInvalid, 2},
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CheckStatus : public testing::TestWithParam<StatusCase> {};
+
+} // namespace
+
+TEST_P(CheckStatus, OneReportLinePerInputLine)
+{
+    const StatusCase& c = GetParam();
+    const CliRun run = RunCli({"check"}, c.input);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.OutLines().size(), c.lines) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CheckStatus, testing::ValuesIn(statusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
+{
+    const std::string good = WriteTempFile("good.txt", "A123456789\n");
+    const std::string bad = WriteTempFile("bad.txt", "A123456788\n");
+    const std::string missing = good + ".missing";
+    const CliRun run = RunCli({"check", good, missing, bad});
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + missing + "': No such file or directory\n");
+    EXPECT_EQ(run.OutLines(),
+              (std::vector<std::string>{good + ": A123456789  valid    台北市(A)  male    national ID",
+                                        bad + ": A123456788  invalid  台北市(A)  male    national ID: wrong check "
+                                              "digit, expected 9"}));
+}
+
+TEST(CheckInputs, DirectoryIsAnUnreadableFile)
+{
+    const std::string file = WriteTempFile("one.txt", "A123456789\n");
+    const std::string directory = file.substr(0, file.rfind('/'));
+    const CliRun run = RunCli({"check", directory});
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.err, "varnolt-cli: cannot read '" + directory + "': Is a directory\n");
+}
+
+TEST(CheckInputs, DashIsStandardInputAmongFiles)
+{
+    const std::string file = WriteTempFile("numbers.txt", "A123456789\n");
+    const CliRun run = RunCli({"check", "--json", file, "-"}, "A123456788\n");
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with(R"({"file":")" + file + R"(","line":1,"input":"A123456789","valid":true)"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(R"({"file":"-","line":1,"input":"A123456788","valid":false)")) << lines[1];
+}
+
+TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
+{
+    WriteTempFile("--json", "A123456789\n");
+    const CliRun run = RunCli({"check", "--", "--json"});
+    EXPECT_EQ(run.exitStatus, AllValid);
+    EXPECT_EQ(run.out, "A123456789  valid    台北市(A)  male    national ID\n");
+}
+
+TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
+{
+    const std::string file = WriteTempFile("many.txt", std::string(20000, '\n'));
+    const CliRun checked = RunCliWritingTo("/dev/full", {"check", file});
+    EXPECT_EQ(checked.exitStatus, Trouble);
+    EXPECT_EQ(checked.err, "varnolt-cli: cannot write the output: No space left on device\n");
+    const CliRun generated = RunCliWritingTo("/dev/full", {"generate", "--count", "10"});
+    EXPECT_EQ(generated.exitStatus, Trouble);
+    EXPECT_EQ(generated.err, "varnolt-cli: cannot write the output: No space left on device\n");
+}
+
+// --- check: hostile input -----------------------------------------------------
+
+TEST(CheckRobustness, EveryByteValueGetsAReasonAndShowableOutput)
+{
+    std::string input;
+    std::size_t lines = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == '\n')
+            continue;
+        input += std::string(10, static_cast<char>(byte)) + '\n';               // ten of it
+        input += "A12345678" + std::string(1, static_cast<char>(byte)) + '\n'; // as check digit
+        input += std::string(1, static_cast<char>(byte)) + "123456789\n";     // as letter
+        lines += 3;
+    }
+    for (const auto& format : {std::vector<std::string>{"check"}, {"check", "--json"}, {"check", "--csv"}}) {
+        const CliRun run = RunCli(format, input);
+        EXPECT_EQ(run.exitStatus, SomeInvalid);
+        EXPECT_TRUE(IsShowable(run.out));
+        const std::size_t heading = format.back() == "--csv" ? 1 : 0;
+        EXPECT_EQ(run.OutLines().size(), lines + heading);
+    }
+}
+
+// The line is never held whole: memory stays small whatever its length.
+TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
+{
+    constexpr std::size_t megabyte = 1024 * 1024;
+    const std::string piece(megabyte, '7');
+    const CliRun run = RunCliFed({"check"}, [&](const auto& write) {
+        for (int i = 0; i < 200; ++i)
+            write(piece);
+        write("\nA123456789\n");
+    });
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(64, '7') + "...  invalid  -          -       wrong length, not 10 characters");
+    EXPECT_EQ(lines[1], "A123456789  valid    台北市(A)  male    national ID");
+    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
+}
+
+// Blanks around a number do not count against it, however many there are.
+TEST(CheckRobustness, LongRunsOfBlanksAroundANumber)
+{
+    const std::string blanks(300000, ' ');
+    const CliRun run = RunCli({"check"}, blanks + "A123456789" + blanks + "\n\t\tB970000009" + blanks);
+    EXPECT_EQ(run.exitStatus, AllValid);
+    EXPECT_EQ(run.OutLines().size(), 2u);
+}
+
+// Many lines of many lengths, so that reads end at every kind of place:
+// inside leading blanks, inside a number, between the CR and the LF.
+TEST(CheckRobustness, LinesCutByReadsAreCheckedWhole)
+{
+    const CliRun generated = RunCli({"generate", "--count", "20000", "--seed", "11"});
+    ASSERT_EQ(generated.exitStatus, 0);
+    std::string padded;
+    int i = 0;
+    for (const std::string& number : generated.OutLines()) {
+        padded += std::string(static_cast<std::size_t>(i % 23), ' ') + number
+            + std::string(static_cast<std::size_t>(i % 5), '\t') + (i % 3 == 0 ? "\r\n" : "\n");
+        ++i;
+    }
+    const std::string file = WriteTempFile("padded.txt", padded);
+    const CliRun fromFile = RunCli({"check", file});
+    EXPECT_EQ(fromFile.exitStatus, AllValid);
+    EXPECT_EQ(fromFile.OutLines().size(), 20000u);
+
+    // Through a pipe in odd-sized writes, each read ends somewhere new.
+    const CliRun fromPipe = RunCliFed({"check"}, [&](const auto& write) {
+        for (std::size_t at = 0; at < padded.size(); at += 997)
+            write(std::string_view(padded).substr(at, 997));
+    });
+    EXPECT_EQ(fromPipe.exitStatus, AllValid);
+    EXPECT_EQ(fromPipe.out, fromFile.out);
+}
+
+// --- generate -------------------------------------------------------------------
+
+TEST(Generate, WritesCountNumbersOfTheLayout)
+{
+    const CliRun run = RunCli({"generate", "--count", "1000", "--seed", "5"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> numbers = run.OutLines();
+    ASSERT_EQ(numbers.size(), 1000u);
+    for (const std::string& number : numbers) {
+        ASSERT_EQ(number.size(), 10u) << number;
+        EXPECT_TRUE(number[0] >= 'A' && number[0] <= 'Z') << number;
+        EXPECT_TRUE(number[1] == '1' || number[1] == '2') << number;
+        EXPECT_TRUE(std::all_of(number.begin() + 2, number.end(), IsDigit)) << number;
+    }
+}
+
+TEST(Generate, CountDefaultsToOneAndMayBeZero)
+{
+    EXPECT_EQ(RunCli({"generate"}).OutLines().size(), 1u);
+    const CliRun none = RunCli({"generate", "--count", "0"});
+    EXPECT_EQ(none.exitStatus, 0);
+    EXPECT_EQ(none.out, "");
+}
+
+namespace {
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string letters; // allowed first characters
+    std::string seconds; // allowed second characters
+};
+
+const ChoiceCase choiceCases[] = {
+    {"OneRegion", {"--region", "O"}, "O", "12"},
+    {"SmallLettersWithCommas", {"--region=a,z"}, "AZ", "12"},
+    {"RegionsRunTogether", {"--region", "XYZ"}, "XYZ", "12"},
+    {"AnyRegion", {"--region", "ANY"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12"},
+    {"Women", {"--gender", "2"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "2"},
+    {"ResidentMen", {"--kind", "resident", "--gender", "1"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "8"},
+    {"Residents", {"--kind", "resident", "--region", "K"}, "K", "89"},
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GenerateChoice : public testing::TestWithParam<ChoiceCase> {};
+
+} // namespace
+
+TEST_P(GenerateChoice, DrawsOnlyFromWhatWasChosenAndAllOfIt)
+{
+    const ChoiceCase& c = GetParam();
+    std::vector<std::string> arguments{"generate", "--count", "3000", "--seed", "21"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const CliRun run = RunCli(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::set<char> letters;
+    std::set<char> seconds;
+    for (const std::string& number : run.OutLines()) {
+        letters.insert(number[0]);
+        seconds.insert(number[1]);
+    }
+    EXPECT_EQ(letters, std::set<char>(c.letters.begin(), c.letters.end()));
+    EXPECT_EQ(seconds, std::set<char>(c.seconds.begin(), c.seconds.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, GenerateChoice, testing::ValuesIn(choiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generate, EverySerialDigitTakesEveryValue)
+{
+    for (const char* kind : {"national", "resident"}) {
+        const CliRun run = RunCli({"generate", "--count", "2000", "--seed", "8", "--kind", kind});
+        std::vector<std::set<char>> seen(7);
+        for (const std::string& number : run.OutLines()) {
+            for (std::size_t place = 0; place < 7; ++place)
+                seen[place].insert(number[2 + place]);
+        }
+        for (std::size_t place = 0; place < 7; ++place)
+            EXPECT_EQ(seen[place].size(), 10u) << kind << " serial place " << place + 1;
+    }
+}
+
+TEST(Generate, SameSeedSameNumbers)
+{
+    const std::vector<std::string> arguments{"generate", "--count", "500", "--seed", "18446744073709551615",
+                                             "--kind", "resident"};
+    const CliRun first = RunCli(arguments);
+    const CliRun second = RunCli(arguments);
+    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.OutLines().size(), 500u);
+    EXPECT_NE(RunCli({"generate", "--count", "500", "--seed", "0", "--kind", "resident"}).out, first.out);
+}
+
+TEST(Generate, WithoutSeedRunsDiffer)
+{
+    const std::vector<std::string> arguments{"generate", "--count", "20"};
+    EXPECT_NE(RunCli(arguments).out, RunCli(arguments).out);
+}
+
+// A million numbers pass through a fixed buffer, never held all at once.
+TEST(Generate, MillionNumbersStreamInBoundedMemory)
+{
+    const CliRun run = RunCli({"generate", "--count", "1000000", "--seed", "2"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out.size(), 11'000'000u);
+    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"generate", "--count", "1"}) + AllowedGrowthKiB);
+}
+
+// --- Round trip -------------------------------------------------------------------
+
+// Everything generate makes, of every kind, region and gender, passes
+// check, which reads back what was asked for.
+TEST(RoundTrip, EveryKindRegionAndGenderPassesCheck)
+{
+    struct Kind {
+        const char* option;
+        const char* code;
+    };
+    for (const Kind kind : {Kind{"national", "national_id"}, Kind{"resident", "resident_certificate"}}) {
+        for (const RegionEntry& region : RegionTable) {
+            for (const char* gender : {"1", "2"}) {
+                const CliRun generated = RunCli({"generate", "--count", "40", "--seed", "99", "--kind", kind.option,
+                                                 "--region", std::string(1, region.Letter), "--gender", gender});
+                ASSERT_EQ(generated.exitStatus, 0);
+                const CliRun checked = RunCli({"check", "--json"}, generated.out);
+                EXPECT_EQ(checked.exitStatus, AllValid) << checked.out;
+                const std::string expected = std::string(R"("valid":true,"kind":")") + kind.code;
+                const std::string regionField = R"("region":")" + std::string(region.ItemText) + '"';
+                const std::string genderField = std::string(R"("gender":")") + (*gender == '1' ? "male" : "female");
+                const std::vector<std::string> lines = checked.OutLines();
+                ASSERT_EQ(lines.size(), 40u);
+                for (const std::string& line : lines) {
+                    EXPECT_NE(line.find(expected), std::string::npos) << line;
+                    EXPECT_NE(line.find(regionField), std::string::npos) << line;
+                    EXPECT_NE(line.find(genderField), std::string::npos) << line;
+                }
+            }
+        }
+    }
+}
+
+TEST(RoundTrip, AnyRegionAnyGenderAtLargeAllPass)
+{
+    for (const char* kind : {"national", "resident"}) {
+        const CliRun generated = RunCli({"generate", "--count", "100000", "--kind", kind});
+        const CliRun checked = RunCli({"check"}, generated.out);
+        EXPECT_EQ(checked.exitStatus, AllValid);
+        EXPECT_EQ(checked.OutLines().size(), 100000u);
+    }
+}

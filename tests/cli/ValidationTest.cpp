@@ -1,0 +1,185 @@
+#include "core/IdNumber.h"
+#include "core/RegionTable.h"
+#include "core/Validation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace idcard;
+
+namespace {
+
+// The check digits below were worked out by hand from the weights, not by
+// the code under test.
+struct ValidCase {
+    const char* name;
+    std::string text;
+    char letter;
+    NumberKind kind;
+    ResidentCategory category;
+    HolderGender gender;
+    int checkDigit;
+};
+
+const ValidCase validCases[] = {
+    {"NationalMale", "A123456789", 'A', NumberKind::NationalId, ResidentCategory::None, HolderGender::Male, 9},
+    {"NationalFemaleCodeThirtyFour", "I200000005", 'I', NumberKind::NationalId, ResidentCategory::None,
+     HolderGender::Female, 5},
+    {"NationalCheckDigitZero", "A100000010", 'A', NumberKind::NationalId, ResidentCategory::None,
+     HolderGender::Male, 0},
+    {"NationalOutOfOrderCode", "W123456789", 'W', NumberKind::NationalId, ResidentCategory::None,
+     HolderGender::Male, 9},
+    {"SmallLetter", "x211111113", 'X', NumberKind::NationalId, ResidentCategory::None, HolderGender::Female, 3},
+    {"SurroundingBlanks", " \t A123456789 \r\n", 'A', NumberKind::NationalId, ResidentCategory::None,
+     HolderGender::Male, 9},
+    {"ResidentForeignMale", "A800000014", 'A', NumberKind::ResidentCertificate,
+     ResidentCategory::ForeignOrStateless, HolderGender::Male, 4},
+    {"ResidentForeignSixIsStillForeign", "Z865432104", 'Z', NumberKind::ResidentCertificate,
+     ResidentCategory::ForeignOrStateless, HolderGender::Male, 4},
+    {"ResidentWithoutHouseholdRegistration", "B970000009", 'B', NumberKind::ResidentCertificate,
+     ResidentCategory::NationalWithoutHouseholdRegistration, HolderGender::Female, 9},
+    {"ResidentHongKongOrMacao", "K881234562", 'K', NumberKind::ResidentCertificate,
+     ResidentCategory::HongKongOrMacao, HolderGender::Male, 2},
+    {"ResidentMainland", "O998765434", 'O', NumberKind::ResidentCertificate, ResidentCategory::MainlandChina,
+     HolderGender::Female, 4},
+    {"ResidentForeignZero", "Y900000006", 'Y', NumberKind::ResidentCertificate,
+     ResidentCategory::ForeignOrStateless, HolderGender::Female, 6},
+    // Legacy: the second letter's code units digit (A 0, B 1, C 2, D 3)
+    // stands where the gender digit would.
+    {"LegacyA", "AA12345675", 'A', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Male, 5},
+    {"LegacyB", "FB00000006", 'F', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Female, 6},
+    {"LegacyC", "TC98765433", 'T', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Male, 3},
+    {"LegacyD", "YD13579134", 'Y', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Female, 4},
+    {"LegacySmallLetters", "zc02468022", 'Z', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Male, 2},
+};
+
+struct InvalidCase {
+    const char* name;
+    std::string text;
+    InvalidReason reason;
+    int position;
+    std::optional<int> expectedCheckDigit;
+};
+
+const InvalidCase invalidCases[] = {
+    {"Empty", "", InvalidReason::WrongLength, 0, std::nullopt},
+    {"BlanksOnly", " \t\r ", InvalidReason::WrongLength, 0, std::nullopt},
+    {"NineCharacters", "A12345678", InvalidReason::WrongLength, 0, std::nullopt},
+    {"ElevenCharacters", "A1234567890", InvalidReason::WrongLength, 0, std::nullopt},
+    {"BlankInside", "A 123456789", InvalidReason::WrongLength, 0, std::nullopt},
+    {"FullWidthLetter", "\xEF\xBC\xA1" "123456789", InvalidReason::WrongLength, 0, std::nullopt},
+    {"VeryLong", std::string(100000, '7'), InvalidReason::WrongLength, 0, std::nullopt},
+    {"DigitFirst", "1123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"ChineseFirst", "\xE5\x8F\xB0" "1234567", InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"BrokenUtf8First", "\xFF" "123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"NulFirst", std::string("\0" "123456789", 10), InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"GenderZero", "A023456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"GenderThree", "A323456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"GenderSeven", "A723456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"LetterAfterD", "AE23456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"BlankSecond", "A 23456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"LetterThird", "A1x3456789", InvalidReason::NotADigit, 3, std::nullopt},
+    {"BlankSixth", "A1234 6789", InvalidReason::NotADigit, 6, std::nullopt},
+    {"LetterForCheckDigit", "A12345678X", InvalidReason::NotADigit, 10, std::nullopt},
+    {"NulForCheckDigit", std::string("A12345678\0", 10), InvalidReason::NotADigit, 10, std::nullopt},
+    {"NationalWrongCheckDigit", "A123456788", InvalidReason::WrongCheckDigit, 10, 9},
+    {"ResidentWrongCheckDigit", "A800000015", InvalidReason::WrongCheckDigit, 10, 4},
+    {"LegacyWrongCheckDigit", "AA12345678", InvalidReason::WrongCheckDigit, 10, 5},
+};
+
+void PrintTo(const ValidCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PrintTo(const InvalidCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValidNumber : public testing::TestWithParam<ValidCase> {};
+class InvalidNumber : public testing::TestWithParam<InvalidCase> {};
+
+} // namespace
+
+TEST_P(ValidNumber, IsDecodedWhole)
+{
+    const ValidCase& c = GetParam();
+    const ValidationResult result = ValidateIdNumber(c.text);
+    EXPECT_TRUE(result.IsValid());
+    EXPECT_EQ(result.Reason, InvalidReason::None);
+    EXPECT_EQ(result.Position, 0);
+    ASSERT_NE(result.Region, nullptr);
+    EXPECT_EQ(result.Region->Letter, c.letter);
+    EXPECT_EQ(result.Kind, c.kind);
+    EXPECT_EQ(result.Category, c.category);
+    EXPECT_EQ(result.Gender, c.gender);
+    EXPECT_EQ(result.ExpectedCheckDigit, c.checkDigit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(InvalidNumber, GivesTheFirstFault)
+{
+    const InvalidCase& c = GetParam();
+    const ValidationResult result = ValidateIdNumber(c.text);
+    EXPECT_FALSE(result.IsValid());
+    EXPECT_EQ(result.Reason, c.reason);
+    EXPECT_EQ(result.Position, c.position);
+    EXPECT_EQ(result.ExpectedCheckDigit, c.expectedCheckDigit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What was read before the fault is still reported, so a reader learns
+// the region of a number whose digits are wrong.
+TEST(Validation, DecodesWhatComesBeforeTheFault)
+{
+    const ValidationResult wrongLength = ValidateIdNumber("A1234");
+    EXPECT_EQ(wrongLength.Region, nullptr);
+    EXPECT_EQ(wrongLength.Kind, NumberKind::Unknown);
+    EXPECT_EQ(wrongLength.Gender, HolderGender::Unknown);
+
+    const ValidationResult badSecond = ValidateIdNumber("Q523456789");
+    ASSERT_NE(badSecond.Region, nullptr);
+    EXPECT_EQ(badSecond.Region->Letter, 'Q');
+    EXPECT_EQ(badSecond.Kind, NumberKind::Unknown);
+
+    const ValidationResult badDigit = ValidateIdNumber("B9123x5678");
+    ASSERT_NE(badDigit.Region, nullptr);
+    EXPECT_EQ(badDigit.Region->Letter, 'B');
+    EXPECT_EQ(badDigit.Kind, NumberKind::ResidentCertificate);
+    EXPECT_EQ(badDigit.Gender, HolderGender::Female);
+    EXPECT_EQ(badDigit.Category, ResidentCategory::None);
+
+    const ValidationResult wrongCheck = ValidateIdNumber("K881234561");
+    EXPECT_EQ(wrongCheck.Category, ResidentCategory::HongKongOrMacao);
+    EXPECT_EQ(wrongCheck.Gender, HolderGender::Male);
+}
+
+// Every region letter, in both cases, finds its own table entry; the
+// digits come from the check-digit rule the window uses too.
+TEST(Validation, EveryRegionLetterIsDecoded)
+{
+    const SerialDigits serial{3, 1, 4, 1, 5, 9, 2};
+    for (const RegionEntry& region : RegionTable) {
+        const int check = ComputeCheckDigit(region.Tens, region.Units, 2, serial);
+        std::string number = ComposeIdNumber(region.Letter, 2, serial, check);
+        for (bool small : {false, true}) {
+            if (small)
+                number[0] = static_cast<char>(number[0] - 'A' + 'a');
+            const ValidationResult result = ValidateIdNumber(number);
+            EXPECT_TRUE(result.IsValid()) << number;
+            EXPECT_EQ(result.Region, &region) << number;
+        }
+    }
+}

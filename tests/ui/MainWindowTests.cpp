@@ -1,0 +1,635 @@
+// The main window as a user drives it: which buttons are enabled when,
+// how the region, gender and quantity controls feed generation, single and
+// batch generation, the verdict and error boxes, copy and the about box.
+
+#include "TestSupport.h"
+
+#include "Controls.h"
+#include "Unit1.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using namespace testing_ui;
+
+namespace {
+
+constexpr std::int64_t SomeSecond = 912'000'000;
+
+// The main window with its controls, shown and active as a user finds it.
+struct MainWindow {
+    TMain window;
+    TComboBox* CityCB = Child<TComboBox>(&window, "CityCB");
+    QLineEdit* No = Child<QLineEdit>(&window, "No");
+    QPushButton* Enter = Child<QPushButton>(&window, "Enter");
+    QPushButton* About = Child<QPushButton>(&window, "About");
+    TRadioButton* Boy = Child<TRadioButton>(&window, "Boy");
+    TRadioButton* Girl = Child<TRadioButton>(&window, "Girl");
+    TComboBox* CB2 = Child<TComboBox>(&window, "CB2");
+    QPushButton* Enter2 = Child<QPushButton>(&window, "Enter2");
+    QPushButton* Button1 = Child<QPushButton>(&window, "Button1");
+
+    explicit MainWindow(idcard::CalendarClock clock = FixedClock(SomeSecond)) : window(nullptr, std::move(clock))
+    {
+        window.show();
+    }
+
+    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+
+    // Clicks into the control, which leaves its text unselected, and
+    // types at the end of it.
+    void TypeInto(QWidget* control, const QString& text)
+    {
+        if (!FocusOn(control))
+            QTest::qFail("the control cannot take the focus", __FILE__, __LINE__);
+        PressKey(Qt::Key_End);
+        TypeText(text);
+    }
+
+    // Everything a user can see or generation reads, in one line, so that
+    // "nothing changed" is one comparison with a readable difference.
+    QString State() const
+    {
+        const idcard::GenerationSettings& s = window.Settings();
+        return QStringList{
+            QStringLiteral("No=") + No->text(),
+            QStringLiteral("CityCB=%1@%2").arg(CityCB->currentText()).arg(CityCB->currentIndex()),
+            QStringLiteral("CB2=%1@%2").arg(CB2->currentText()).arg(CB2->currentIndex()),
+            QStringLiteral("Enter=%1 Enter2=%2 Button1=%3")
+                .arg(Enter->isEnabled()).arg(Enter2->isEnabled()).arg(Button1->isEnabled()),
+            QStringLiteral("Boy=%1 Girl=%2").arg(Boy->isChecked()).arg(Girl->isChecked()),
+            QStringLiteral("Region=%1/%2%3 Gender=%4 Batch=%5")
+                .arg(s.RegionLetter == '\0' ? QStringLiteral("none") : QString(QChar(s.RegionLetter)))
+                .arg(s.RegionTens).arg(s.RegionUnits).arg(s.GenderDigit).arg(s.BatchCount),
+        }.join(u" | ");
+    }
+};
+
+// The combo box for the focus when its edit field holds it.
+QWidget* FocusedControl()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && qobject_cast<QComboBox*>(focus->parentWidget()) != nullptr)
+        return focus->parentWidget();
+    return focus;
+}
+
+} // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+
+private:
+    ModalWatcher* watcher = nullptr;
+
+    // A message box as every box of the program looks: one "OK" that both
+    // Enter and Escape press, no theme icon on it, modal, centred.
+    static void CheckStandardBox(const ModalRecord& box)
+    {
+        QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(box.defaultButton, QStringLiteral("OK"));
+        QCOMPARE(box.escapeButton, QStringLiteral("OK"));
+        QVERIFY(!box.buttonIcons);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.frame.topLeft(), CentredTopLeft(box.screen, box.frame.size()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QApplication::setStyle(new DesktopButtonIconsStyle(QApplication::style()->name()));
+    }
+
+    void init() { watcher = new ModalWatcher; }
+
+    void cleanup()
+    {
+        const QStringList leftOvers = LeftOvers(*watcher);
+        delete watcher;
+        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
+    }
+
+    void startState()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        QCOMPARE(w.State(), QStringLiteral("No= | CityCB=   戶籍地@-1 | CB2=1@-1 | Enter=0 Enter2=0 Button1=0"
+                                           " | Boy=1 Girl=0 | Region=none/00 Gender=1 Batch=0"));
+        QCOMPARE(w.CityCB->count(), 26);
+        QCOMPARE(w.CityCB->itemText(0), QStringLiteral("台北市(A)"));
+        QCOMPARE(w.CityCB->itemText(25), QStringLiteral("連江縣(Z)"));
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("Quillon 1.51"));
+        QCOMPARE(w.window.pos(), QPoint(282, 115));
+        QCOMPARE(w.window.size(), QSize(194, 86));
+        QCOMPARE(w.window.minimumSize(), QSize(194, 86));
+        QCOMPARE(w.window.maximumSize(), QSize(194, 86));
+        QVERIFY(w.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void anyRegionChangeEnablesGenerationForGood_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("region");
+
+        QTest::newRow("item chosen by keyboard") << "keyboard" << "A/10";
+        QTest::newRow("item chosen in the list") << "popup" << "B/11";
+        QTest::newRow("text typed before any choice") << "typed" << "none/00";
+    }
+
+    void anyRegionChangeEnablesGenerationForGood()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, region);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        if (how == u"keyboard")
+            ChooseByKeyboard(w.CityCB, 0);
+        else if (how == u"popup")
+            QVERIFY(ChooseInPopup(w.CityCB, 1));
+        else
+            w.TypeInto(w.CityCB, QStringLiteral("x"));
+        QVERIFY(w.Enter->isEnabled());
+        QVERIFY(w.State().contains(QStringLiteral("Region=%1 ").arg(region)));
+
+        // Neither clearing the region text nor a batch size takes it back.
+        QVERIFY(FocusOn(w.CityCB));
+        PressKey(Qt::Key_End);
+        for (int i = w.CityCB->currentText().size(); i > 0; --i)
+            PressKey(Qt::Key_Backspace);
+        QCOMPARE(w.CityCB->currentText(), QString());
+        QVERIFY(ChooseInPopup(w.CB2, 3));
+        QVERIFY(w.Enter->isEnabled());
+        QVERIFY(w.State().contains(QStringLiteral("Region=%1 ").arg(region)));
+    }
+
+    void typingIntoTheRegionBoxKeepsTheRegionChosenLast()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 1);
+        QCOMPARE(w.CityCB->currentText(), QStringLiteral("台中市(B)"));
+        w.TypeInto(w.CityCB, QStringLiteral("嘉義市(I)"));
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Tab);
+
+        QCOMPARE(w.CityCB->currentIndex(), -1);
+        QCOMPARE(w.CityCB->currentText(), QStringLiteral("台中市(B)嘉義市(I)"));
+        QVERIFY(w.State().contains(u"Region=B/11 "));
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QVERIFY(IsValidNumberFor(w.No->text(), u'B', 1));
+    }
+
+    void quantityChoice_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("batchCount");
+        QTest::addColumn<QString>("no");
+        QTest::addColumn<bool>("buttonsEnabled");
+
+        QTest::newRow("1 empties No and still enables verify and copy") << 0 << 0 << "" << true;
+        QTest::newRow("5 keeps No and disables verify and copy") << 1 << 5 << "A123456789" << false;
+        QTest::newRow("10 keeps No and disables verify and copy") << 2 << 10 << "A123456789" << false;
+        QTest::newRow("20 keeps No and disables verify and copy") << 3 << 20 << "A123456789" << false;
+    }
+
+    void quantityChoice()
+    {
+        QFETCH(int, item);
+        QFETCH(int, batchCount);
+        QFETCH(QString, no);
+        QFETCH(bool, buttonsEnabled);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QVERIFY(ChooseInPopup(w.CB2, item));
+
+        QCOMPARE(w.window.Settings().BatchCount, batchCount);
+        QCOMPARE(w.No->text(), no);
+        QCOMPARE(w.Enter2->isEnabled(), buttonsEnabled);
+        QCOMPARE(w.Button1->isEnabled(), buttonsEnabled);
+        QVERIFY(!w.Enter->isEnabled());
+
+        // Editing No switches both again by the not-empty rule.
+        QVERIFY(FocusOn(w.No));
+        PressKey(Qt::Key_End);
+        PressKey(Qt::Key_Backspace);
+        QCOMPARE(w.Enter2->isEnabled(), buttonsEnabled || !no.isEmpty());
+        QCOMPARE(w.Button1->isEnabled(), w.Enter2->isEnabled());
+    }
+
+    void typedQuantityChangesNothing_data()
+    {
+        QTest::addColumn<int>("chosenFirst");
+        QTest::addColumn<QString>("typed");
+
+        QTest::newRow("10 typed at start") << -1 << "10";
+        QTest::newRow("10 typed after choosing 5") << 1 << "10";
+        QTest::newRow("1 typed after choosing 20") << 3 << "1";
+    }
+
+    void typedQuantityChangesNothing()
+    {
+        QFETCH(int, chosenFirst);
+        QFETCH(QString, typed);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        if (chosenFirst >= 0)
+            QVERIFY(ChooseInPopup(w.CB2, chosenFirst));
+        const QString before = w.State();
+
+        QVERIFY(FocusOn(w.CB2));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeText(typed);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Tab);
+
+        QCOMPARE(w.CB2->currentText(), typed);
+        QCOMPARE(w.CB2->currentIndex(), -1);
+        QString expected = before;
+        expected.replace(QRegularExpression(QStringLiteral("CB2=[^ ]*@-?\\d+")), QStringLiteral("CB2=%1@-1").arg(typed));
+        QCOMPARE(w.State(), expected);
+
+        if (chosenFirst < 0) { // still one number, no batch window
+            QTest::mouseClick(w.Enter, Qt::LeftButton);
+            QVERIFY(IsValidNumberFor(w.No->text(), u'A', 1));
+        }
+    }
+
+    void editingNoFollowsTheNotEmptyRule()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        w.TypeInto(w.No, QStringLiteral("A"));
+        QVERIFY(w.Enter2->isEnabled());
+        QVERIFY(w.Button1->isEnabled());
+        PressKey(Qt::Key_Backspace);
+        QVERIFY(!w.Enter2->isEnabled());
+        QVERIFY(!w.Button1->isEnabled());
+
+        TypeText(QStringLiteral("A1234567890123"));
+        QCOMPARE(w.No->text(), QStringLiteral("A123456789"));
+    }
+
+    // No's change handler must have run before setText returns, and a
+    // text it already holds must run nothing.
+    void settingNoNotifiesAtOnce()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        w.No->setText(QStringLiteral("A123456789"));
+        QVERIFY(w.Enter2->isEnabled());
+        w.Enter2->setEnabled(false);
+        w.No->setText(QStringLiteral("A123456789"));
+        QVERIFY(!w.Enter2->isEnabled());
+        w.No->setText(QString());
+        QVERIFY(!w.Button1->isEnabled());
+    }
+
+    void genderFollowsTheCheckedRadio()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+
+        QTest::mouseClick(w.Girl, Qt::LeftButton);
+        QCOMPARE(w.window.Settings().GenderDigit, 2);
+        QTest::mouseClick(w.Girl, Qt::LeftButton);
+        QCOMPARE(w.window.Settings().GenderDigit, 2);
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QVERIFY(IsValidNumberFor(w.No->text(), u'A', 2));
+
+        QTest::mouseClick(w.Boy, Qt::LeftButton);
+        QCOMPARE(w.window.Settings().GenderDigit, 1);
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QVERIFY(IsValidNumberFor(w.No->text(), u'A', 1));
+    }
+
+    void tabVisitsEnabledControlsAndOnlyTheCheckedRadio_data()
+    {
+        QTest::addColumn<bool>("girl");
+        QTest::newRow("Boy checked") << false;
+        QTest::newRow("Girl checked") << true;
+    }
+
+    void tabVisitsEnabledControlsAndOnlyTheCheckedRadio()
+    {
+        QFETCH(bool, girl);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        if (girl)
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        QWidget* radio = girl ? static_cast<QWidget*>(w.Girl) : w.Boy;
+
+        // With the buttons still disabled, then with all of them enabled;
+        // each round ends where it began.
+        const QList<QList<QWidget*>> rounds{
+            {w.No, w.About, radio, w.CB2, w.CityCB},
+            {w.No, w.Enter, w.About, radio, w.CB2, w.Enter2, w.Button1, w.CityCB},
+        };
+        for (const QList<QWidget*>& round : rounds) {
+            QVERIFY(FocusOn(w.CityCB, Qt::TabFocusReason));
+            for (QWidget* expected : round) {
+                PressKey(Qt::Key_Tab);
+                QTRY_COMPARE(FocusedControl(), expected);
+            }
+            ChooseByKeyboard(w.CityCB, 0);
+            w.TypeInto(w.No, QStringLiteral("A"));
+        }
+    }
+
+    void singleGeneration_data()
+    {
+        QTest::addColumn<int>("region");
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<bool>("girl");
+
+        QTest::newRow("first region, male") << 0 << QChar(u'A') << false;
+        QTest::newRow("region with a late code, female") << 8 << QChar(u'I') << true;
+        QTest::newRow("last region, male") << 25 << QChar(u'Z') << false;
+    }
+
+    void singleGeneration()
+    {
+        QFETCH(int, region);
+        QFETCH(QChar, letter);
+        QFETCH(bool, girl);
+
+        std::int64_t second = SomeSecond;
+        MainWindow w([&second] { return second; });
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, region);
+        if (girl)
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+
+        QStringList numbers;
+        for (int press = 0; press < 2; ++press, ++second) {
+            QTest::mouseClick(w.Enter, Qt::LeftButton);
+            QVERIFY2(IsValidNumberFor(w.No->text(), letter, girl ? 2 : 1), qPrintable(w.No->text()));
+            QVERIFY(w.Enter2->isEnabled());
+            QVERIFY(w.Button1->isEnabled());
+            numbers.append(w.No->text());
+        }
+        QVERIFY2(numbers[0] != numbers[1], "a new second gives a new number");
+
+        QTest::mouseClick(w.Enter2, Qt::LeftButton);
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("身份證字號正確!"));
+    }
+
+    void batchGeneration_data()
+    {
+        QTest::addColumn<int>("quantityItem");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("region");
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<bool>("girl");
+
+        QTest::newRow("5, male") << 1 << 5 << 3 << QChar(u'D') << false;
+        QTest::newRow("10, female") << 2 << 10 << 22 << QChar(u'W') << true;
+        QTest::newRow("20, female") << 3 << 20 << 14 << QChar(u'O') << true;
+    }
+
+    void batchGeneration()
+    {
+        QFETCH(int, quantityItem);
+        QFETCH(int, lines);
+        QFETCH(int, region);
+        QFETCH(QChar, letter);
+        QFETCH(bool, girl);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, region);
+        if (girl)
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QVERIFY(ChooseInPopup(w.CB2, quantityItem));
+
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].className, QStringLiteral("TMuch"));
+        QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
+        QCOMPARE(boxes[0].memoLines.size(), lines);
+        for (const QString& number : boxes[0].memoLines)
+            QVERIFY2(IsValidNumberFor(number, letter, girl ? 2 : 1), qPrintable(number));
+
+        QCOMPARE(w.No->text(), QStringLiteral("請看另一邊"));
+        QVERIFY(!w.Enter2->isEnabled());
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY(w.Enter->isEnabled());
+
+        // Choosing 1 afterwards clears the hint and enables both again.
+        QVERIFY(ChooseInPopup(w.CB2, 0));
+        QCOMPARE(w.No->text(), QString());
+        QVERIFY(w.Enter2->isEnabled());
+        QVERIFY(w.Button1->isEnabled());
+    }
+
+    void batchesInTheSameSecondAreEqual()
+    {
+        MainWindow w(FixedClock(SomeSecond));
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        QVERIFY(ChooseInPopup(w.CB2, 3));
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].memoLines.size(), 20);
+        QCOMPARE(boxes[1].memoLines, boxes[0].memoLines);
+    }
+
+    void generationWithoutARegionAsksForOne_data()
+    {
+        QTest::addColumn<int>("quantityItem");
+        QTest::newRow("single number") << -1;
+        QTest::newRow("batch of 5") << 1;
+    }
+
+    void generationWithoutARegionAsksForOne()
+    {
+        QFETCH(int, quantityItem);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        w.TypeInto(w.CityCB, QStringLiteral("台"));
+        if (quantityItem >= 0)
+            QVERIFY(ChooseInPopup(w.CB2, quantityItem));
+        w.TypeInto(w.No, QStringLiteral("A12"));
+        const QString before = w.State();
+
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        CheckStandardBox(boxes[0]);
+        QCOMPARE(boxes[0].text, QStringLiteral("請先選擇戶籍地"));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(w.State(), before);
+    }
+
+    void verdicts_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+
+        QTest::newRow("right check digit")
+            << "A123456789" << "身份證字號正確!" << "Varnolt 1.51" << QMessageBox::NoIcon;
+        QTest::newRow("wrong check digit")
+            << "A123456788" << "身份證字號錯誤!" << "Error" << QMessageBox::Critical;
+    }
+
+    void verdicts()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        QFETCH(QMessageBox::Icon, icon);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 5);
+        w.TypeInto(w.No, number);
+        const QString before = w.State();
+
+        QTest::mouseClick(w.Enter2, Qt::LeftButton);
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        CheckStandardBox(boxes[0]);
+        QCOMPARE(boxes[0].text, text);
+        QCOMPARE(boxes[0].caption, caption);
+        QCOMPARE(boxes[0].icon, icon);
+        QCOMPARE(w.State(), before);
+    }
+
+    void conversionErrorIsShownAndTheWindowGoesOn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("letters after the digits") << "A12x" << "'12x' is not a valid integer value.";
+        QTest::newRow("the letter alone") << "A" << "'' is not a valid integer value.";
+        QTest::newRow("empty after choosing quantity 1") << "" << "'' is not a valid integer value.";
+    }
+
+    void conversionErrorIsShownAndTheWindowGoesOn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        if (typed.isEmpty())
+            QVERIFY(ChooseInPopup(w.CB2, 0));
+        else
+            w.TypeInto(w.No, typed);
+        const QString before = w.State();
+
+        QTest::mouseClick(w.Enter2, Qt::LeftButton);
+        QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        CheckStandardBox(boxes[0]);
+        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(w.State(), before);
+
+        QVERIFY(FocusOn(w.No));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeText(QStringLiteral("A123456789"));
+        QTest::mouseClick(w.Enter2, Qt::LeftButton);
+        boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("身份證字號正確!"));
+    }
+
+    void copyPutsAllOfNoOnTheClipboard_data()
+    {
+        QTest::addColumn<bool>("generated");
+        QTest::addColumn<QString>("typed");
+
+        QTest::newRow("a generated number") << true << "";
+        QTest::newRow("typed text") << false << "b12";
+    }
+
+    void copyPutsAllOfNoOnTheClipboard()
+    {
+        QFETCH(bool, generated);
+        QFETCH(QString, typed);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        if (generated) {
+            ChooseByKeyboard(w.CityCB, 0);
+            QTest::mouseClick(w.Enter, Qt::LeftButton);
+        } else {
+            w.TypeInto(w.No, typed);
+            PressKey(Qt::Key_Left); // the cursor somewhere inside, nothing selected
+        }
+        const QString before = w.State();
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), w.No->text());
+        QCOMPARE(w.No->selectedText(), w.No->text());
+        QCOMPARE(w.State(), before);
+    }
+
+    void copyOfAnEmptyNoLeavesTheClipboard()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        QVERIFY(ChooseInPopup(w.CB2, 0));
+        QVERIFY(w.Button1->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    }
+
+    void aboutBoxIsNewAndCentredEachTime()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        w.TypeInto(w.No, QStringLiteral("A1"));
+        const QString before = w.State();
+
+        bool markedBoxCameBack = true;
+        watcher->OnNext([](QWidget* box) {
+            box->setProperty("seenBefore", true);
+            box->move(10, 20);
+        });
+        watcher->OnNext([&](QWidget* box) { markedBoxCameBack = box->property("seenBefore").isValid(); });
+        QTest::mouseClick(w.About, Qt::LeftButton);
+        QTest::mouseClick(w.About, Qt::LeftButton);
+
+        const QList<ModalRecord> boxes = watcher->Take();
+        QCOMPARE(boxes.size(), 2);
+        for (const ModalRecord& box : boxes) {
+            QCOMPARE(box.className, QStringLiteral("TAboutBox"));
+            QCOMPARE(box.caption, QStringLiteral("About The Varnolt 1.51"));
+            QCOMPARE(box.modality, Qt::ApplicationModal);
+            QCOMPARE(box.frame.topLeft(), CentredTopLeft(box.screen, box.frame.size()));
+        }
+        QVERIFY(!markedBoxCameBack);
+        QCOMPARE(w.State(), before);
+        QVERIFY(w.About->isEnabled());
+    }
+};
+
+VARNOLT_WIDGET_TEST_MAIN(MainWindowTests)
+#include "MainWindowTests.moc"
