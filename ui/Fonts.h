@@ -1,13 +1,33 @@
 #pragma once
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QString>
+#include <QStringList>
+
+// The family itself where it is installed, else the first installed of the
+// stand-ins the shell registered for it. Qt reaches the same stand-in by
+// itself, but only after failing to find the family, and every failure
+// asks fontconfig for a whole fallback list: about a sixth of the work
+// done before the main window is first drawn.
+inline QString InstalledFamily(const QString& family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(family, Qt::CaseInsensitive))
+        return family;
+    // QFont keeps the stand-ins in small letters.
+    for (const QString& standIn : QFont::substitutes(family))
+        for (const QString& name : installed)
+            if (name.compare(standIn, Qt::CaseInsensitive) == 0)
+                return name;
+    return family;
+}
 
 // The three fonts the windows are drawn with, by character height in
 // pixels. The shell substitutes installed fonts where a family is missing.
 inline QFont PixelFont(const QString& family, int pixelSize)
 {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPixelSize(pixelSize);
     return font;
 }
