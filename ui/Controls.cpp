@@ -12,7 +12,6 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
     // Qt matches the typed text to an item when editing finishes (Return or
     // focus-out); our typed text must stay text.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
 
     connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
     connect(this, &QComboBox::activated, this, &TComboBox::Change);
@@ -36,12 +35,10 @@ void TComboBox::TextEdited(const QString& text)
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {
     connect(this, &QAbstractButton::toggled, this, &TRadioButton::Toggled);
-    Toggled(isChecked());
 }
 
 void TRadioButton::Toggled(bool checked)
 {
-    setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
     if (checked)
         Q_EMIT Click();
 }

@@ -24,8 +24,8 @@ private:
 };
 
 // A radio button whose Click() fires exactly when it goes from unchecked to
-// checked, by mouse or keyboard. Only the checked button of a group takes
-// part in the Tab order; the arrow keys move between the buttons.
+// checked, by mouse or keyboard; clicking the checked button fires nothing.
+// Qt already leaves the unchecked buttons of a group out of the Tab order.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -46,5 +47,11 @@ void ShowMessage(const QString& text, const QString& caption, QMessageBox::Icon 
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // Without a parent (which would pass its fonts on) the window manager
+    // still needs to know whose box this is, to hand the focus back after.
+    if (QWidget* active = QApplication::activeWindow()) {
+        box.winId();
+        box.windowHandle()->setTransientParent(active->windowHandle());
+    }
     box.exec();
 }

@@ -170,7 +170,7 @@ inline bool IsValidNumberFor(const QString& number, QChar letter, int genderDigi
     if (number.size() != 10 || number[0] != letter || number[1] != QChar(u'0' + genderDigit))
         return false;
     for (qsizetype i = 1; i < number.size(); ++i)
-        if (!number[i].isDigit())
+        if (number[i] < u'0' || number[i] > u'9')
             return false;
     return idcard::JudgeIdNumber(number.toStdString());
 }
