@@ -9,22 +9,10 @@
 
 using namespace testing_ui;
 
-class AboutBoxTests : public QObject {
+class AboutBoxTests : public WidgetTest {
     Q_OBJECT
 
-private:
-    ModalWatcher* watcher = nullptr;
-
 private Q_SLOTS:
-    void init() { watcher = new ModalWatcher; }
-
-    void cleanup()
-    {
-        const QStringList leftOvers = LeftOvers(*watcher);
-        delete watcher;
-        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
-    }
-
     void frameAndPicture()
     {
         TAboutBox box;

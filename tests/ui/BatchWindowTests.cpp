@@ -29,22 +29,10 @@ idcard::GenerationSettings Batch(char letter, int tens, int units, int gender, i
 
 } // namespace
 
-class BatchWindowTests : public QObject {
+class BatchWindowTests : public WidgetTest {
     Q_OBJECT
 
-private:
-    ModalWatcher* watcher = nullptr;
-
 private Q_SLOTS:
-    void init() { watcher = new ModalWatcher; }
-
-    void cleanup()
-    {
-        const QStringList leftOvers = LeftOvers(*watcher);
-        delete watcher;
-        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
-    }
-
     void fillsItselfWhileCreated_data()
     {
         QTest::addColumn<int>("count");

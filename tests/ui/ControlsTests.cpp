@@ -54,22 +54,10 @@ struct RadioWindow {
 
 } // namespace
 
-class ControlsTests : public QObject {
+class ControlsTests : public WidgetTest {
     Q_OBJECT
 
-private:
-    ModalWatcher* watcher = nullptr;
-
 private Q_SLOTS:
-    void init() { watcher = new ModalWatcher; }
-
-    void cleanup()
-    {
-        const QStringList leftOvers = LeftOvers(*watcher);
-        delete watcher;
-        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
-    }
-
     void typedTextNeverSelectsAnItem_data()
     {
         QTest::addColumn<int>("chosenFirst");

@@ -77,12 +77,10 @@ QWidget* FocusedControl()
 
 } // namespace
 
-class MainWindowTests : public QObject {
+class MainWindowTests : public WidgetTest {
     Q_OBJECT
 
 private:
-    ModalWatcher* watcher = nullptr;
-
     // A message box as every box of the program looks: one "OK" that both
     // Enter and Escape press, no theme icon on it, modal, centred.
     static void CheckStandardBox(const ModalRecord& box)
@@ -100,15 +98,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QApplication::setStyle(new DesktopButtonIconsStyle(QApplication::style()->name()));
-    }
-
-    void init() { watcher = new ModalWatcher; }
-
-    void cleanup()
-    {
-        const QStringList leftOvers = LeftOvers(*watcher);
-        delete watcher;
-        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
     }
 
     void startState()

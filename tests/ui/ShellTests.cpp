@@ -53,22 +53,10 @@ public:
 
 } // namespace
 
-class ShellTests : public QObject {
+class ShellTests : public WidgetTest {
     Q_OBJECT
 
-private:
-    ModalWatcher* watcher = nullptr;
-
 private Q_SLOTS:
-    void init() { watcher = new ModalWatcher; }
-
-    void cleanup()
-    {
-        const QStringList leftOvers = LeftOvers(*watcher);
-        delete watcher;
-        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
-    }
-
     void fullStopRule_data()
     {
         QTest::addColumn<QString>("message");

@@ -315,4 +315,23 @@ inline QStringList LeftOvers(ModalWatcher& watcher)
     return found;
 }
 
+// The frame of every widget test: a watcher for the modal boxes of each
+// test function, and the check that it leaves nothing behind.
+class WidgetTest : public QObject {
+    Q_OBJECT
+
+protected:
+    ModalWatcher* watcher = nullptr;
+
+private Q_SLOTS:
+    void init() { watcher = new ModalWatcher; }
+
+    void cleanup()
+    {
+        const QStringList leftOvers = LeftOvers(*watcher);
+        delete watcher;
+        QVERIFY2(leftOvers.isEmpty(), qPrintable(leftOvers.join(u'\n')));
+    }
+};
+
 } // namespace testing_ui
