@@ -18,10 +18,11 @@ namespace {
 constexpr std::size_t ChunkSize = 64 * 1024;
 
 // A line too long to have been kept whole is too long to be a number.
+// The splitter has trimmed the line already.
 ValidationResult Judge(const InputLine& line)
 {
     if (!line.Truncated)
-        return ValidateIdNumber(line.Text);
+        return ValidateTrimmedIdNumber(line.Text);
     ValidationResult result;
     result.Reason = InvalidReason::WrongLength;
     return result;
@@ -36,6 +37,7 @@ class Checker {
 public:
     Checker(const CheckOptions& options, OutputBuffer& output)
         : output_(output), report_(MakeReport(options.Format, output, options.Inputs.size() > 1)),
+          textReport_(dynamic_cast<TextReport*>(report_.get())),
           chunk_(std::make_unique_for_overwrite<char[]>(ChunkSize))
     {
     }
@@ -47,7 +49,10 @@ public:
         const int file = isStandardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0)
             return Trouble("cannot open " + ShownName(name) + ": " + std::strerror(errno));
-        CheckStream(file, name);
+        if (textReport_ != nullptr)
+            CheckStream(file, name, *textReport_);
+        else
+            CheckStream(file, name, *report_);
         if (!isStandardInput)
             ::close(file);
     }
@@ -60,14 +65,17 @@ public:
     }
 
 private:
-    void CheckStream(int file, std::string_view name)
+    // Text, the usual format, comes here as its own type rather than as a
+    // Report, so that the compiler can inline its Add into the line loop.
+    template <typename SomeReport>
+    void CheckStream(int file, std::string_view name, SomeReport& report)
     {
         LineSplitter splitter;
         std::uint64_t lineNumber = 0;
         const auto onLine = [&](const InputLine& line) {
             const ValidationResult result = Judge(line);
-            foundInvalid_ = foundInvalid_ || !result.IsValid();
-            report_->Add(++lineNumber, line, result);
+            foundInvalid_ |= !result.IsValid();
+            report.Add(++lineNumber, line, result);
         };
         for (;;) {
             const ssize_t length = ::read(file, chunk_.get(), ChunkSize);
@@ -96,6 +104,7 @@ private:
 
     OutputBuffer& output_;
     std::unique_ptr<Report> report_;
+    TextReport* textReport_; // the same report when it writes text, else nullptr
     std::unique_ptr<char[]> chunk_;
     bool foundInvalid_ = false;
     bool trouble_ = false;

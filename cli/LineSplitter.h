@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace idcard::cli {
@@ -31,19 +33,22 @@ public:
     template <typename OnLine>
     void Feed(std::string_view chunk, OnLine&& onLine)
     {
-        for (;;) {
-            const std::size_t end = chunk.find('\n');
-            if (end == std::string_view::npos)
+        const char* next = chunk.data();
+        const char* const end = next + chunk.size();
+        if (started_) {
+            const char* const lineEnd = FindLineEnd(next, end);
+            if (lineEnd == nullptr)
                 return Keep(chunk);
-            const std::string_view line = chunk.substr(0, end);
-            chunk.remove_prefix(end + 1);
-            if (started_) {
-                Keep(line);
-                onLine(TakeKept());
-            } else {
-                onLine(Shorten(Trim(line)));
-            }
+            Keep({next, lineEnd});
+            onLine(TakeKept());
+            next = lineEnd + 1;
         }
+        // Every other line lies whole in the chunk: the loop that runs once
+        // for each line of the input.
+        InputLine line;
+        while (TakeWholeLine(next, end, line))
+            onLine(line);
+        Keep({next, end});
     }
 
     // The last line, when the input does not end with a newline.
@@ -67,11 +72,70 @@ private:
         return text;
     }
 
-    static std::string_view Trim(std::string_view text)
+    // Sets line to the line that starts at next when it ends before end,
+    // and moves next past its end.
+    static bool TakeWholeLine(const char*& next, const char* end, InputLine& line)
     {
-        while (!text.empty() && IsSurroundingBlank(text.front()))
-            text.remove_prefix(1);
-        return TrimEnd(text);
+        if (IsNumberSizedLine(next, end)) {
+            line = {{next, IdNumberLength}, false};
+            next += IdNumberLength + 1;
+            return true;
+        }
+        return SearchWholeLine(next, end, line);
+    }
+
+    // The same for a line of any other shape, whose end must be searched
+    // for. Kept apart so that TakeWholeLine, which runs for every line,
+    // stays small enough to be inlined into the loop.
+    static bool SearchWholeLine(const char*& next, const char* end, InputLine& line)
+    {
+        const char* const lineEnd = FindLineEnd(next, end);
+        if (lineEnd == nullptr)
+            return false;
+        line = Shorten(Trim(next, lineEnd));
+        next = lineEnd + 1;
+        return true;
+    }
+
+    // Whether the line that starts at begin is as long as a number and
+    // holds visible characters alone: then its end is known without a
+    // search and it has no blanks to trim. Most lines of a long list are
+    // such, and two tests of eight bytes, overlapping to cover the ten,
+    // cost less than the search.
+    static bool IsNumberSizedLine(const char* begin, const char* end)
+    {
+        static_assert(IdNumberLength >= 8 && IdNumberLength <= 16, "two words of eight bytes cover a number");
+        return end - begin > static_cast<std::ptrdiff_t>(IdNumberLength) && begin[IdNumberLength] == '\n'
+            && AreEightVisible(begin) && AreEightVisible(begin + IdNumberLength - 8);
+    }
+
+    // Whether eight bytes are all visible ASCII characters, '!' to DEL,
+    // tested at once: a byte below '!' sets its top bit when '!' is taken
+    // from it, and one above DEL has it set already. A borrow between bytes
+    // only starts at a byte that has failed the test.
+    static bool AreEightVisible(const char* text)
+    {
+        constexpr std::uint64_t Exclamations = 0x2121212121212121; // '!' in every byte
+        constexpr std::uint64_t TopBits = 0x8080808080808080;
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text, sizeof bytes);
+        return ((bytes | (bytes - Exclamations)) & TopBits) == 0;
+    }
+
+    // The end of the line that starts at begin, or nullptr when it does not
+    // end before end. The C library searches many bytes at a time.
+    static const char* FindLineEnd(const char* begin, const char* end)
+    {
+        return static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    }
+
+    static std::string_view Trim(const char* begin, const char* end)
+    {
+        while (begin != end && IsSurroundingBlank(*begin))
+            ++begin;
+        while (end != begin && IsSurroundingBlank(end[-1]))
+            --end;
+        return {begin, end};
     }
 
     static InputLine Shorten(std::string_view trimmed)

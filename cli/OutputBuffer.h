@@ -32,6 +32,18 @@ public:
         block_[size_++] = c;
     }
 
+    // Adds size characters (at most Capacity) to the end of the buffer and
+    // returns where they start, for a caller that writes a line in place;
+    // it fills them in before the buffer is used again.
+    char* Extend(std::size_t size)
+    {
+        if (size > Capacity - size_)
+            Flush();
+        char* const start = block_.get() + size_;
+        size_ += size;
+        return start;
+    }
+
     void Flush();
 
 private:

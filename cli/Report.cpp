@@ -170,70 +170,6 @@ void AppendInputText(std::string& text, const InputLine& line)
         text += "...";
 }
 
-// Aligned columns: number, verdict, region, gender, description.
-class TextReport : public Report {
-public:
-    TextReport(OutputBuffer& output, bool nameInputs)
-        : output_(output), nameInputs_(nameInputs), validColumns_(ValidCombinations)
-    {
-    }
-
-    void BeginInput(std::string_view name) override
-    {
-        if (nameInputs_)
-            prefix_ = Printable(name) + ": ";
-    }
-
-    void Add(std::uint64_t, const InputLine& line, const ValidationResult& result) override
-    {
-        if (!prefix_.empty())
-            output_.Append(prefix_);
-        // A valid number is ten letters and digits, with nothing to escape
-        // or pad: the common case, so it is kept short.
-        if (result.IsValid()) {
-            output_.Append(line.Text);
-            output_.Append(ValidColumns(result));
-            return;
-        }
-        scratch_.clear();
-        AppendInputText(scratch_, line);
-        PadTo(scratch_, scratch_.size(), NumberWidth);
-        AppendTextColumns(scratch_, result);
-        output_.Append(scratch_);
-    }
-
-private:
-    static constexpr std::size_t NumberWidth = 10;
-    static constexpr std::size_t KindCount = 4;
-    static constexpr std::size_t GenderCount = 3;
-    static constexpr std::size_t CategoryCount = 5;
-    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
-    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
-    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
-    static constexpr std::size_t ValidCombinations = RegionTable.size() * KindCount * GenderCount * CategoryCount;
-
-    // A list of valid numbers repeats few combinations of region, kind,
-    // gender and category, so their columns are made once each: making
-    // them anew for every line would cost more than checking the number.
-    const std::string& ValidColumns(const ValidationResult& result)
-    {
-        std::size_t index = static_cast<std::size_t>(result.Region->ListPosition);
-        index = index * KindCount + static_cast<std::size_t>(result.Kind);
-        index = index * GenderCount + static_cast<std::size_t>(result.Gender);
-        index = index * CategoryCount + static_cast<std::size_t>(result.Category);
-        std::string& columns = validColumns_[index];
-        if (columns.empty())
-            AppendTextColumns(columns, result);
-        return columns;
-    }
-
-    OutputBuffer& output_;
-    bool nameInputs_;
-    std::string prefix_;
-    std::vector<std::string> validColumns_;
-    std::string scratch_;
-};
-
 // Printable text is plain ASCII, so JSON needs only its quotes and
 // backslashes escaped.
 bool NeedsJsonEscape(char c)
@@ -396,6 +332,46 @@ private:
 };
 
 } // namespace
+
+TextReport::TextReport(OutputBuffer& output, bool nameInputs)
+    : output_(output), nameInputs_(nameInputs), validColumns_(ValidCombinations)
+{
+}
+
+void TextReport::BeginInput(std::string_view name)
+{
+    if (nameInputs_)
+        prefix_ = Printable(name) + ": ";
+}
+
+void TextReport::AddAnyLine(const InputLine& line, const ValidationResult& result)
+{
+    if (!prefix_.empty())
+        output_.Append(prefix_);
+    if (result.IsValid())
+        AddValid(line.Text, ValidColumns(result));
+    else
+        AddInvalid(line, result);
+}
+
+// Anything but a valid number may need escaping and padding; it is rare
+// enough to be built up in a string first.
+void TextReport::AddInvalid(const InputLine& line, const ValidationResult& result)
+{
+    scratch_.clear();
+    AppendInputText(scratch_, line);
+    PadTo(scratch_, scratch_.size(), IdNumberLength);
+    AppendTextColumns(scratch_, result);
+    output_.Append(scratch_);
+}
+
+const std::string& TextReport::ValidColumns(const ValidationResult& result)
+{
+    std::string& columns = validColumns_[ValidColumnsIndex(result)];
+    if (columns.empty())
+        AppendTextColumns(columns, result);
+    return columns;
+}
 
 std::unique_ptr<Report> MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs)
 {

@@ -3,11 +3,15 @@
 #include "core/IdNumber.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace idcard {
 namespace {
 
-constexpr std::size_t NumberLength = 10;
+constexpr std::size_t DigitsStart = 2; // the serial digits, then the check digit
+constexpr std::size_t DigitCount = 8;
+static_assert(DigitsStart + DigitCount == IdNumberLength);
 
 // What the second character tells, and the value it adds to the check sum
 // in the place weighted 8.
@@ -26,15 +30,62 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-char UpperCaseAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Whether eight characters are all ASCII digits, tested in one go: nearly
+// every number of a long list is well formed, and one test costs less than
+// a branch for each digit. For a digit both "byte - '0'" and "'9' - byte"
+// lie between 0 and 9; for any other byte one of them has its top bit set.
+// A borrow between bytes can only start at a byte that is not a digit, and
+// the first such byte is caught before any borrow reaches it.
+bool AreEightDigits(const char* text)
+{
+    static_assert(DigitCount == sizeof(std::uint64_t));
+    constexpr std::uint64_t Zeros = 0x3030303030303030; // '0' in every byte
+    constexpr std::uint64_t Nines = 0x3939393939393939; // '9' in every byte
+    constexpr std::uint64_t TopBits = 0x8080808080808080;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    return (((bytes - Zeros) | (Nines - bytes)) & TopBits) == 0;
+}
+
+// 1-based place of the first character that is not a digit in a number
+// whose last eight characters are not all digits.
+int FirstNonDigitPosition(std::string_view number)
+{
+    std::size_t i = DigitsStart;
+    while (IsDecimalDigit(number[i]))
+        ++i;
+    return static_cast<int>(i) + 1;
+}
+
+int DigitAt(std::string_view number, std::size_t index)
+{
+    return number[index] - '0';
+}
+
+// The serial digits of a number whose digits have been checked. Spelt out
+// rather than looped, so that they go straight into the check sum.
+SerialDigits SerialOf(std::string_view number)
+{
+    const auto digit = [number](std::size_t i) { return DigitAt(number, DigitsStart + i); };
+    return {digit(0), digit(1), digit(2), digit(3), digit(4), digit(5), digit(6)};
+}
+
+// The region of every character, small letters counting as capitals, or
+// nullptr; indexed by the character itself, so that reading the first
+// character is a single look-up.
+constexpr std::array<const RegionEntry*, 256> RegionsByCharacter = [] {
+    std::array<const RegionEntry*, 256> table{};
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        table[static_cast<unsigned char>(letter)] = FindRegionByLetter(letter);
+        table[static_cast<unsigned char>(letter - 'A' + 'a')] = FindRegionByLetter(letter);
+    }
+    return table;
+}();
 
 // Every character allowed second, indexed by the character itself. The
 // older resident certificates put a letter where the gender digit stands,
@@ -76,10 +127,10 @@ void Fail(ValidationResult& result, InvalidReason reason, int position)
 // first fault.
 void ReadNumber(std::string_view number, ValidationResult& result)
 {
-    if (number.size() != NumberLength)
+    if (number.size() != IdNumberLength)
         return Fail(result, InvalidReason::WrongLength, 0);
 
-    result.Region = FindRegionByLetter(UpperCaseAscii(number[0]));
+    result.Region = RegionsByCharacter[static_cast<unsigned char>(number[0])];
     if (result.Region == nullptr)
         return Fail(result, InvalidReason::NotARegionLetter, 1);
 
@@ -89,23 +140,15 @@ void ReadNumber(std::string_view number, ValidationResult& result)
     result.Kind = second->Kind;
     result.Gender = second->Gender;
 
-    SerialDigits serial;
-    for (std::size_t i = 0; i < serial.size(); ++i) {
-        const char c = number[2 + i];
-        if (!IsDecimalDigit(c))
-            return Fail(result, InvalidReason::NotADigit, static_cast<int>(i) + 3);
-        serial[i] = c - '0';
-    }
-    const char check = number[9];
-    if (!IsDecimalDigit(check))
-        return Fail(result, InvalidReason::NotADigit, 10);
+    if (!AreEightDigits(number.data() + DigitsStart))
+        return Fail(result, InvalidReason::NotADigit, FirstNonDigitPosition(number));
     if (result.Kind == NumberKind::ResidentCertificate)
-        result.Category = CategoryOf(serial[0]);
+        result.Category = CategoryOf(DigitAt(number, DigitsStart));
 
     const int expected =
-        ComputeCheckDigit(result.Region->Tens, result.Region->Units, second->WeightedValue, serial);
+        ComputeCheckDigit(result.Region->Tens, result.Region->Units, second->WeightedValue, SerialOf(number));
     result.ExpectedCheckDigit = expected;
-    if (check - '0' != expected)
+    if (DigitAt(number, IdNumberLength - 1) != expected)
         return Fail(result, InvalidReason::WrongCheckDigit, 10);
 }
 
@@ -113,8 +156,13 @@ void ReadNumber(std::string_view number, ValidationResult& result)
 
 ValidationResult ValidateIdNumber(std::string_view text)
 {
+    return ValidateTrimmedIdNumber(TrimBlanks(text));
+}
+
+ValidationResult ValidateTrimmedIdNumber(std::string_view trimmed)
+{
     ValidationResult result;
-    ReadNumber(TrimBlanks(text), result);
+    ReadNumber(trimmed, result);
     return result;
 }
 

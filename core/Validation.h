@@ -2,6 +2,7 @@
 
 #include "core/RegionTable.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -54,10 +55,16 @@ struct ValidationResult {
     bool IsValid() const { return Reason == InvalidReason::None; }
 };
 
-// The blanks that may surround a number: ASCII white space.
+// Characters in a number, from the region letter to the check digit.
+inline constexpr std::size_t IdNumberLength = 10;
+
+// The blanks that may surround a number: ASCII white space, which is the
+// space and the run from tab to carriage return. Tested at both ends of
+// every line that check reads, so written as two comparisons, not six.
 constexpr bool IsSurroundingBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    static_assert('\t' + 1 == '\n' && '\n' + 1 == '\v' && '\v' + 1 == '\f' && '\f' + 1 == '\r');
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Strict validation of one number of any kind. Surrounding blanks are
@@ -66,5 +73,9 @@ constexpr bool IsSurroundingBlank(char c)
 // JudgeIdNumber, which keeps the window's lenient verdict, this looks at
 // length, letters and gender character too.
 ValidationResult ValidateIdNumber(std::string_view text);
+
+// The same for a text that has no surrounding blanks, such as a line whose
+// reader has trimmed it already: a blank at either end is then a fault.
+ValidationResult ValidateTrimmedIdNumber(std::string_view trimmed);
 
 } // namespace idcard

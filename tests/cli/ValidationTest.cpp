@@ -183,3 +183,38 @@ TEST(Validation, EveryRegionLetterIsDecoded)
         }
     }
 }
+
+// The digits are tested eight at a time; every byte value in every digit
+// place must still be told apart from a digit, and its place named.
+TEST(Validation, EveryNonDigitByteInEveryDigitPlaceIsFound)
+{
+    const std::string valid = "A123456789";
+    for (std::size_t place = 2; place < valid.size(); ++place) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string number = valid;
+            number[place] = static_cast<char>(byte);
+            const ValidationResult result = ValidateTrimmedIdNumber(number);
+            if (byte >= '0' && byte <= '9') {
+                EXPECT_NE(result.Reason, InvalidReason::NotADigit) << place << ' ' << byte;
+            } else {
+                EXPECT_EQ(result.Reason, InvalidReason::NotADigit) << place << ' ' << byte;
+                EXPECT_EQ(result.Position, static_cast<int>(place) + 1) << place << ' ' << byte;
+            }
+        }
+    }
+}
+
+// Text already trimmed gives the same verdict by either entry point.
+TEST(Validation, TrimmedEntryAgreesWithTheFullOne)
+{
+    for (const ValidCase& c : validCases) {
+        std::string_view trimmed = c.text;
+        trimmed.remove_prefix(std::min(trimmed.find_first_not_of(" \t\r\n"), trimmed.size()));
+        trimmed.remove_suffix(trimmed.size() - (trimmed.find_last_not_of(" \t\r\n") + 1));
+        EXPECT_TRUE(ValidateTrimmedIdNumber(trimmed).IsValid()) << c.name;
+    }
+    for (const InvalidCase& c : invalidCases) {
+        if (c.text.find_first_of(" \t\r\n\v\f") == std::string::npos)
+            EXPECT_EQ(ValidateTrimmedIdNumber(c.text).Reason, c.reason) << c.name;
+    }
+}
