@@ -214,7 +214,8 @@ TEST(Validation, TrimmedEntryAgreesWithTheFullOne)
         EXPECT_TRUE(ValidateTrimmedIdNumber(trimmed).IsValid()) << c.name;
     }
     for (const InvalidCase& c : invalidCases) {
-        if (c.text.find_first_of(" \t\r\n\v\f") == std::string::npos)
-            EXPECT_EQ(ValidateTrimmedIdNumber(c.text).Reason, c.reason) << c.name;
+        if (c.text.find_first_of(" \t\r\n\v\f") != std::string::npos)
+            continue;
+        EXPECT_EQ(ValidateTrimmedIdNumber(c.text).Reason, c.reason) << c.name;
     }
 }
