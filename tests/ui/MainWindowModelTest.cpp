@@ -6,7 +6,7 @@
 //   VARNOLT_MODEL_SEED=<n>    repeat a run (the seed is printed at the start)
 //   VARNOLT_MODEL_STEPS=<n>   how many actions (default 1500)
 
-#include "TestSupport.h"
+#include "MainWindowDriver.h"
 
 #include "Controls.h"
 #include "Unit1.h"
@@ -92,15 +92,14 @@ QStringList ToLines(const std::vector<std::string>& numbers)
     return lines;
 }
 
-class ModelRun {
+class ModelRun : private MainWindow {
 public:
     explicit ModelRun(std::uint64_t seed)
-        : random(seed), window(nullptr, [this] { return now; })
+        : MainWindow([this] { return now; }), random(seed)
     {
-        window.show();
     }
 
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+    using MainWindow::Ready;
 
     // One random action; returns its description for the failure report.
     QString Step()
@@ -317,16 +316,6 @@ private:
     std::mt19937_64 random;
     CalendarTime now = 1'000'000'000;
     ModalWatcher watcher;
-    TMain window;
-    TComboBox* CityCB = Child<TComboBox>(&window, "CityCB");
-    QLineEdit* No = Child<QLineEdit>(&window, "No");
-    QPushButton* Enter = Child<QPushButton>(&window, "Enter");
-    QPushButton* About = Child<QPushButton>(&window, "About");
-    TRadioButton* Boy = Child<TRadioButton>(&window, "Boy");
-    TRadioButton* Girl = Child<TRadioButton>(&window, "Girl");
-    TComboBox* CB2 = Child<TComboBox>(&window, "CB2");
-    QPushButton* Enter2 = Child<QPushButton>(&window, "Enter2");
-    QPushButton* Button1 = Child<QPushButton>(&window, "Button1");
     Model model;
     std::optional<ExpectedBox> expectedBox;
     QMap<QString, int> boxesSeen;
