@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CommandLine.h"
 #include "cli/LineSplitter.h"
 #include "cli/Printable.h"
 #include "cli/Report.h"
@@ -37,22 +38,22 @@ class Checker {
 public:
     Checker(const CheckOptions& options, OutputBuffer& output)
         : output_(output), report_(MakeReport(options.Format, output, options.Inputs.size() > 1)),
-          textReport_(dynamic_cast<TextReport*>(report_.get())),
           chunk_(std::make_unique_for_overwrite<char[]>(ChunkSize))
     {
     }
 
     void CheckInput(const std::string& name)
     {
-        report_->BeginInput(name);
         const bool isStandardInput = name == "-";
         const int file = isStandardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (file < 0)
             return Trouble("cannot open " + ShownName(name) + ": " + std::strerror(errno));
-        if (textReport_ != nullptr)
-            CheckStream(file, name, *textReport_);
-        else
-            CheckStream(file, name, *report_);
+        std::visit(
+            [&](auto& report) {
+                report.BeginInput(name);
+                CheckStream(file, name, report);
+            },
+            report_);
         if (!isStandardInput)
             ::close(file);
     }
@@ -65,8 +66,7 @@ public:
     }
 
 private:
-    // Text, the usual format, comes here as its own type rather than as a
-    // Report, so that the compiler can inline its Add into the line loop.
+    // Compiled once for each format, whose Add it calls for every line.
     template <typename SomeReport>
     void CheckStream(int file, std::string_view name, SomeReport& report)
     {
@@ -103,8 +103,7 @@ private:
     }
 
     OutputBuffer& output_;
-    std::unique_ptr<Report> report_;
-    TextReport* textReport_; // the same report when it writes text, else nullptr
+    Report report_;
     std::unique_ptr<char[]> chunk_;
     bool foundInvalid_ = false;
     bool trouble_ = false;
