@@ -20,11 +20,11 @@ constexpr std::size_t ChunkSize = 64 * 1024;
 
 // A line too long to have been kept whole is too long to be a number.
 // The splitter has trimmed the line already.
-ValidationResult Judge(const InputLine& line)
+StrictReading ReadLine(const InputLine& line)
 {
     if (!line.Truncated)
-        return ValidateTrimmedIdNumber(line.Text);
-    ValidationResult result;
+        return ReadTrimmedIdNumberStrictly(line.Text);
+    StrictReading result;
     result.Reason = InvalidReason::WrongLength;
     return result;
 }
@@ -73,7 +73,7 @@ private:
         LineSplitter splitter;
         std::uint64_t lineNumber = 0;
         const auto onLine = [&](const InputLine& line) {
-            const ValidationResult result = Judge(line);
+            const StrictReading result = ReadLine(line);
             foundInvalid_ |= !result.IsValid();
             report.Add(++lineNumber, line, result);
         };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Printable.h"
+#include "core/Ascii.h"
 
 #include <algorithm>
 #include <charconv>
@@ -96,12 +97,6 @@ std::uint64_t ParseWholeNumber(std::string_view option, std::string_view text)
     return value;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::vector<const RegionEntry*> AllRegions()
 {
     std::vector<const RegionEntry*> regions;
@@ -114,14 +109,13 @@ std::vector<const RegionEntry*> AllRegions()
 // so that repeating a letter does not make it likelier.
 std::vector<const RegionEntry*> ParseRegions(std::string_view option, std::string_view text)
 {
-    if (EqualsIgnoringCase(text, "any"))
+    if (EqualsIgnoringAsciiCase(text, "any"))
         return AllRegions();
     std::vector<const RegionEntry*> regions;
     for (char c : text) {
         if (c == ',')
             continue;
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        const RegionEntry* region = FindRegionByLetter(upper);
+        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(c));
         if (region == nullptr)
             ThrowBadValue(option, text, "region letters A to Z or any");
         if (std::ranges::find(regions, region) == regions.end())
@@ -138,16 +132,16 @@ std::vector<int> ParseGenders(std::string_view option, std::string_view text)
         return {1};
     if (text == "2")
         return {2};
-    if (EqualsIgnoringCase(text, "any"))
+    if (EqualsIgnoringAsciiCase(text, "any"))
         return {1, 2};
     ThrowBadValue(option, text, "1, 2 or any");
 }
 
 NumberKind ParseKind(std::string_view option, std::string_view text)
 {
-    if (EqualsIgnoringCase(text, "national"))
+    if (EqualsIgnoringAsciiCase(text, "national"))
         return NumberKind::NationalId;
-    if (EqualsIgnoringCase(text, "resident"))
+    if (EqualsIgnoringAsciiCase(text, "resident"))
         return NumberKind::ResidentCertificate;
     ThrowBadValue(option, text, "national or resident");
 }

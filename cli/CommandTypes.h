@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RegionTable.h"
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
 #include <algorithm>
 #include <array>

@@ -61,7 +61,7 @@ const Names& NamesOf(const std::array<Names, Size>& table, Enum value)
     return table[static_cast<std::size_t>(value)];
 }
 
-std::string_view RegionText(const ValidationResult& result)
+std::string_view RegionText(const StrictReading& result)
 {
     return result.Region ? result.Region->ItemText : std::string_view();
 }
@@ -80,7 +80,7 @@ private:
     std::size_t length_;
 };
 
-void AppendReasonText(std::string& text, const ValidationResult& result)
+void AppendReasonText(std::string& text, const StrictReading& result)
 {
     text += NamesOf(ReasonNames, result.Reason).Text;
     if (result.Reason == InvalidReason::NotADigit)
@@ -91,7 +91,7 @@ void AppendReasonText(std::string& text, const ValidationResult& result)
 
 // The kind with its category, then what is wrong: "national ID: wrong
 // check digit, expected 9".
-void AppendDescription(std::string& text, const ValidationResult& result)
+void AppendDescription(std::string& text, const StrictReading& result)
 {
     if (result.Kind != NumberKind::Unknown) {
         text += NamesOf(KindNames, result.Kind).Text;
@@ -114,7 +114,7 @@ void PadTo(std::string& text, std::size_t width, std::size_t columnWidth)
 // Everything after the number: "  valid    台北市(A)  male    national ID".
 // A region's text is three double-width characters and a letter in
 // brackets: nine columns on a terminal, as wide as "-" and eight blanks.
-void AppendTextColumns(std::string& text, const ValidationResult& result)
+void AppendTextColumns(std::string& text, const StrictReading& result)
 {
     text += result.IsValid() ? "  valid    " : "  invalid  ";
     text += result.Region ? result.Region->ItemText : "-        ";
@@ -168,7 +168,7 @@ void AppendJsonNumberOrNull(std::string& json, std::optional<int> number)
         json += "null";
 }
 
-std::optional<int> FaultPosition(const ValidationResult& result)
+std::optional<int> FaultPosition(const StrictReading& result)
 {
     return result.Position > 0 ? std::optional<int>(result.Position) : std::nullopt;
 }
@@ -203,7 +203,7 @@ void TextReport::BeginInput(std::string_view name)
         prefix_ = Printable(name) + ": ";
 }
 
-void TextReport::AddAnyLine(const InputLine& line, const ValidationResult& result)
+void TextReport::AddAnyLine(const InputLine& line, const StrictReading& result)
 {
     output_.Append(prefix_);
     if (result.IsValid())
@@ -216,7 +216,7 @@ void TextReport::AddAnyLine(const InputLine& line, const ValidationResult& resul
     output_.Append(scratch_);
 }
 
-void TextReport::MakeValidColumns(std::string& columns, const ValidationResult& result)
+void TextReport::MakeValidColumns(std::string& columns, const StrictReading& result)
 {
     AppendTextColumns(columns, result);
 }
@@ -227,7 +227,7 @@ void JsonReport::BeginInput(std::string_view name)
     AppendJsonString(quotedName_, Printable(name));
 }
 
-void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result)
+void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
 {
     input_.clear();
     AppendInputText(input_, line);
@@ -269,7 +269,7 @@ void CsvReport::BeginInput(std::string_view name)
     AppendCsvField(name_, Printable(name));
 }
 
-void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result)
+void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
 {
     input_.clear();
     AppendInputText(input_, line);

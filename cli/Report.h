@@ -3,7 +3,7 @@
 #include "cli/CommandTypes.h"
 #include "cli/LineSplitter.h"
 #include "cli/OutputBuffer.h"
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,7 @@ public:
 
     // Kept in the header so that the line loop can inline it: a valid
     // number needs so little work that a call for each line would show.
-    void Add(std::uint64_t, const InputLine& line, const ValidationResult& result)
+    void Add(std::uint64_t, const InputLine& line, const StrictReading& result)
     {
         if (prefix_.empty() && result.IsValid())
             return AddValid(line.Text, ValidColumns(result));
@@ -47,7 +47,7 @@ private:
 
     // Where the columns of a valid number with this region, kind, gender
     // and category are kept.
-    static std::size_t ValidColumnsIndex(const ValidationResult& result)
+    static std::size_t ValidColumnsIndex(const StrictReading& result)
     {
         std::size_t index = static_cast<std::size_t>(result.Region->ListPosition);
         index = index * KindCount + static_cast<std::size_t>(result.Kind);
@@ -58,7 +58,7 @@ private:
     // Everything after the number on the line of a valid one. A list
     // repeats few combinations of region, kind, gender and category, so
     // each one's columns are made once, when first needed.
-    const std::string& ValidColumns(const ValidationResult& result)
+    const std::string& ValidColumns(const StrictReading& result)
     {
         std::string& columns = validColumns_[ValidColumnsIndex(result)];
         if (columns.empty())
@@ -76,8 +76,8 @@ private:
     }
 
     // A name before the line, or an invalid number.
-    void AddAnyLine(const InputLine& line, const ValidationResult& result);
-    static void MakeValidColumns(std::string& columns, const ValidationResult& result);
+    void AddAnyLine(const InputLine& line, const StrictReading& result);
+    static void MakeValidColumns(std::string& columns, const StrictReading& result);
 
     OutputBuffer& output_;
     bool nameInputs_;
@@ -92,7 +92,7 @@ public:
     explicit JsonReport(OutputBuffer& output) : output_(output) {}
 
     void BeginInput(std::string_view name);
-    void Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result);
+    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
 
 private:
     OutputBuffer& output_;
@@ -107,7 +107,7 @@ public:
     explicit CsvReport(OutputBuffer& output);
 
     void BeginInput(std::string_view name);
-    void Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result);
+    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
 
 private:
     void Field(std::string_view text);

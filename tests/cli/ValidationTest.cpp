@@ -1,6 +1,6 @@
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ class InvalidNumber : public testing::TestWithParam<InvalidCase> {};
 TEST_P(ValidNumber, IsDecodedWhole)
 {
     const ValidCase& c = GetParam();
-    const ValidationResult result = ValidateIdNumber(c.text);
+    const StrictReading result = ReadIdNumberStrictly(c.text);
     EXPECT_TRUE(result.IsValid());
     EXPECT_EQ(result.Reason, InvalidReason::None);
     EXPECT_EQ(result.Position, 0);
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases),
 TEST_P(InvalidNumber, GivesTheFirstFault)
 {
     const InvalidCase& c = GetParam();
-    const ValidationResult result = ValidateIdNumber(c.text);
+    const StrictReading result = ReadIdNumberStrictly(c.text);
     EXPECT_FALSE(result.IsValid());
     EXPECT_EQ(result.Reason, c.reason);
     EXPECT_EQ(result.Position, c.position);
@@ -142,33 +142,33 @@ INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases)
 
 // What was read before the fault is still reported, so a reader learns
 // the region of a number whose digits are wrong.
-TEST(Validation, DecodesWhatComesBeforeTheFault)
+TEST(StrictReading, DecodesWhatComesBeforeTheFault)
 {
-    const ValidationResult wrongLength = ValidateIdNumber("A1234");
+    const StrictReading wrongLength = ReadIdNumberStrictly("A1234");
     EXPECT_EQ(wrongLength.Region, nullptr);
     EXPECT_EQ(wrongLength.Kind, NumberKind::Unknown);
     EXPECT_EQ(wrongLength.Gender, HolderGender::Unknown);
 
-    const ValidationResult badSecond = ValidateIdNumber("Q523456789");
+    const StrictReading badSecond = ReadIdNumberStrictly("Q523456789");
     ASSERT_NE(badSecond.Region, nullptr);
     EXPECT_EQ(badSecond.Region->Letter, 'Q');
     EXPECT_EQ(badSecond.Kind, NumberKind::Unknown);
 
-    const ValidationResult badDigit = ValidateIdNumber("B9123x5678");
+    const StrictReading badDigit = ReadIdNumberStrictly("B9123x5678");
     ASSERT_NE(badDigit.Region, nullptr);
     EXPECT_EQ(badDigit.Region->Letter, 'B');
     EXPECT_EQ(badDigit.Kind, NumberKind::ResidentCertificate);
     EXPECT_EQ(badDigit.Gender, HolderGender::Female);
     EXPECT_EQ(badDigit.Category, ResidentCategory::None);
 
-    const ValidationResult wrongCheck = ValidateIdNumber("K881234561");
+    const StrictReading wrongCheck = ReadIdNumberStrictly("K881234561");
     EXPECT_EQ(wrongCheck.Category, ResidentCategory::HongKongOrMacao);
     EXPECT_EQ(wrongCheck.Gender, HolderGender::Male);
 }
 
 // Every region letter, in both cases, finds its own table entry; the
 // digits come from the check-digit rule the window uses too.
-TEST(Validation, EveryRegionLetterIsDecoded)
+TEST(StrictReading, EveryRegionLetterIsDecoded)
 {
     const SerialDigits serial{3, 1, 4, 1, 5, 9, 2};
     for (const RegionEntry& region : RegionTable) {
@@ -177,7 +177,7 @@ TEST(Validation, EveryRegionLetterIsDecoded)
         for (bool small : {false, true}) {
             if (small)
                 number[0] = static_cast<char>(number[0] - 'A' + 'a');
-            const ValidationResult result = ValidateIdNumber(number);
+            const StrictReading result = ReadIdNumberStrictly(number);
             EXPECT_TRUE(result.IsValid()) << number;
             EXPECT_EQ(result.Region, &region) << number;
         }
@@ -186,14 +186,14 @@ TEST(Validation, EveryRegionLetterIsDecoded)
 
 // The digits are tested eight at a time; every byte value in every digit
 // place must still be told apart from a digit, and its place named.
-TEST(Validation, EveryNonDigitByteInEveryDigitPlaceIsFound)
+TEST(StrictReading, EveryNonDigitByteInEveryDigitPlaceIsFound)
 {
     const std::string valid = "A123456789";
     for (std::size_t place = 2; place < valid.size(); ++place) {
         for (int byte = 0; byte < 256; ++byte) {
             std::string number = valid;
             number[place] = static_cast<char>(byte);
-            const ValidationResult result = ValidateTrimmedIdNumber(number);
+            const StrictReading result = ReadTrimmedIdNumberStrictly(number);
             if (byte >= '0' && byte <= '9') {
                 EXPECT_NE(result.Reason, InvalidReason::NotADigit) << place << ' ' << byte;
             } else {
@@ -205,17 +205,17 @@ TEST(Validation, EveryNonDigitByteInEveryDigitPlaceIsFound)
 }
 
 // Text already trimmed gives the same verdict by either entry point.
-TEST(Validation, TrimmedEntryAgreesWithTheFullOne)
+TEST(StrictReading, TrimmedEntryAgreesWithTheFullOne)
 {
     for (const ValidCase& c : validCases) {
         std::string_view trimmed = c.text;
         trimmed.remove_prefix(std::min(trimmed.find_first_not_of(" \t\r\n"), trimmed.size()));
         trimmed.remove_suffix(trimmed.size() - (trimmed.find_last_not_of(" \t\r\n") + 1));
-        EXPECT_TRUE(ValidateTrimmedIdNumber(trimmed).IsValid()) << c.name;
+        EXPECT_TRUE(ReadTrimmedIdNumberStrictly(trimmed).IsValid()) << c.name;
     }
     for (const InvalidCase& c : invalidCases) {
         if (c.text.find_first_of(" \t\r\n\v\f") != std::string::npos)
             continue;
-        EXPECT_EQ(ValidateTrimmedIdNumber(c.text).Reason, c.reason) << c.name;
+        EXPECT_EQ(ReadTrimmedIdNumberStrictly(c.text).Reason, c.reason) << c.name;
     }
 }

@@ -1,5 +1,6 @@
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
+#include "core/Ascii.h"
 #include "core/IdNumber.h"
 
 #include <array>
@@ -28,11 +29,6 @@ std::string_view TrimBlanks(std::string_view text)
     while (!text.empty() && IsSurroundingBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // Whether eight characters are all ASCII digits, tested in one go: nearly
@@ -82,7 +78,7 @@ constexpr std::array<const RegionEntry*, 256> RegionsByCharacter = [] {
     std::array<const RegionEntry*, 256> table{};
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         table[static_cast<unsigned char>(letter)] = FindRegionByLetter(letter);
-        table[static_cast<unsigned char>(letter - 'A' + 'a')] = FindRegionByLetter(letter);
+        table[static_cast<unsigned char>(ToLowerAscii(letter))] = FindRegionByLetter(letter);
     }
     return table;
 }();
@@ -102,7 +98,7 @@ constexpr std::array<std::optional<SecondCharacter>, 256> SecondCharacters = [] 
         const SecondCharacter legacy{NumberKind::LegacyResidentCertificate, gender,
                                      FindRegionByLetter(letter)->Units};
         table[static_cast<unsigned char>(letter)] = legacy;
-        table[static_cast<unsigned char>(letter - 'A' + 'a')] = legacy;
+        table[static_cast<unsigned char>(ToLowerAscii(letter))] = legacy;
     }
     return table;
 }();
@@ -117,7 +113,7 @@ ResidentCategory CategoryOf(int thirdDigit)
     }
 }
 
-void Fail(ValidationResult& result, InvalidReason reason, int position)
+void Fail(StrictReading& result, InvalidReason reason, int position)
 {
     result.Reason = reason;
     result.Position = position;
@@ -125,7 +121,7 @@ void Fail(ValidationResult& result, InvalidReason reason, int position)
 
 // Reads a trimmed number into result, left to right, and stops at the
 // first fault.
-void ReadNumber(std::string_view number, ValidationResult& result)
+void ReadNumber(std::string_view number, StrictReading& result)
 {
     if (number.size() != IdNumberLength)
         return Fail(result, InvalidReason::WrongLength, 0);
@@ -154,14 +150,14 @@ void ReadNumber(std::string_view number, ValidationResult& result)
 
 } // namespace
 
-ValidationResult ValidateIdNumber(std::string_view text)
+StrictReading ReadIdNumberStrictly(std::string_view text)
 {
-    return ValidateTrimmedIdNumber(TrimBlanks(text));
+    return ReadTrimmedIdNumberStrictly(TrimBlanks(text));
 }
 
-ValidationResult ValidateTrimmedIdNumber(std::string_view trimmed)
+StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
 {
-    ValidationResult result;
+    StrictReading result;
     ReadNumber(trimmed, result);
     return result;
 }
