@@ -5,6 +5,8 @@
 
 #include "core/RegionTable.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,8 +74,7 @@ std::string Joined(const std::vector<std::string>& lines)
 
 namespace {
 
-struct UsageCase {
-    const char* name;
+struct UsageCase : testsupport::NamedCase {
     std::vector<std::string> arguments;
     std::string message; // part of what standard error must say
 };
@@ -98,11 +99,6 @@ const UsageCase usageCases[] = {
     {"ControlCharactersAreEscaped", {"generate", "--kind", "\x1b[31m"}, "not '\\x1B[31m'"},
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class UsageError : public testing::TestWithParam<UsageCase> {};
 
 } // namespace
@@ -117,8 +113,7 @@ TEST_P(UsageError, ExitsWithTwoAndSaysWhy)
     EXPECT_NE(run.err.find("Try 'varnolt-cli --help'"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, UsageError, testing::ValuesIn(usageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageError, testing::ValuesIn(usageCases), testsupport::CaseName);
 
 TEST(Help, NamesBothCommandsAndEveryOption)
 {
@@ -204,8 +199,7 @@ TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
 
 namespace {
 
-struct StatusCase {
-    const char* name;
+struct StatusCase : testsupport::NamedCase {
     std::string input;
     int exitStatus;
     std::size_t lines;
@@ -222,11 +216,6 @@ const StatusCase statusCases[] = {
     {"BlankLineAtEndWithoutNewline", "A123456789\n   ", SomeInvalid, 2},
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CheckStatus : public testing::TestWithParam<StatusCase> {};
 
 } // namespace
@@ -240,8 +229,7 @@ TEST_P(CheckStatus, OneReportLinePerInputLine)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CheckStatus, testing::ValuesIn(statusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, CheckStatus, testing::ValuesIn(statusCases), testsupport::CaseName);
 
 TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
 {
@@ -401,8 +389,7 @@ TEST(Generate, CountDefaultsToOneAndMayBeZero)
 
 namespace {
 
-struct ChoiceCase {
-    const char* name;
+struct ChoiceCase : testsupport::NamedCase {
     std::vector<std::string> options;
     std::string letters; // allowed first characters
     std::string seconds; // allowed second characters
@@ -417,11 +404,6 @@ const ChoiceCase choiceCases[] = {
     {"ResidentMen", {"--kind", "resident", "--gender", "1"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "8"},
     {"Residents", {"--kind", "resident", "--region", "K"}, "K", "89"},
 };
-
-void PrintTo(const ChoiceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class GenerateChoice : public testing::TestWithParam<ChoiceCase> {};
 
@@ -444,8 +426,7 @@ TEST_P(GenerateChoice, DrawsOnlyFromWhatWasChosenAndAllOfIt)
     EXPECT_EQ(seconds, std::set<char>(c.seconds.begin(), c.seconds.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, GenerateChoice, testing::ValuesIn(choiceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, GenerateChoice, testing::ValuesIn(choiceCases), testsupport::CaseName);
 
 TEST(Generate, EverySerialDigitTakesEveryValue)
 {

@@ -2,6 +2,8 @@
 #include "core/RegionTable.h"
 #include "core/StrictReading.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,8 +15,7 @@ namespace {
 
 // The check digits below were worked out by hand from the weights, not by
 // the code under test.
-struct ValidCase {
-    const char* name;
+struct ValidCase : testsupport::NamedCase {
     std::string text;
     char letter;
     NumberKind kind;
@@ -60,8 +61,7 @@ const ValidCase validCases[] = {
      HolderGender::Male, 2},
 };
 
-struct InvalidCase {
-    const char* name;
+struct InvalidCase : testsupport::NamedCase {
     std::string text;
     InvalidReason reason;
     int position;
@@ -94,16 +94,6 @@ const InvalidCase invalidCases[] = {
     {"LegacyWrongCheckDigit", "AA12345678", InvalidReason::WrongCheckDigit, 10, 5},
 };
 
-void PrintTo(const ValidCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-void PrintTo(const InvalidCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ValidNumber : public testing::TestWithParam<ValidCase> {};
 class InvalidNumber : public testing::TestWithParam<InvalidCase> {};
 
@@ -124,8 +114,7 @@ TEST_P(ValidNumber, IsDecodedWhole)
     EXPECT_EQ(result.ExpectedCheckDigit, c.checkDigit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases), testsupport::CaseName);
 
 TEST_P(InvalidNumber, GivesTheFirstFault)
 {
@@ -137,8 +126,7 @@ TEST_P(InvalidNumber, GivesTheFirstFault)
     EXPECT_EQ(result.ExpectedCheckDigit, c.expectedCheckDigit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases), testsupport::CaseName);
 
 // What was read before the fault is still reported, so a reader learns
 // the region of a number whose digits are wrong.
