@@ -5,6 +5,7 @@
 #include "cli/Printable.h"
 #include "cli/Report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,34 @@ StrictReading ReadLine(const InputLine& line)
     StrictReading result;
     result.Reason = InvalidReason::WrongLength;
     return result;
+}
+
+// The byte-order marks an editor may put at the start of a file. UTF-8's
+// is skipped; a UTF-16 text would be read as nonsense line by line.
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
+
+// Whether the start of an input read so far could still grow into a mark,
+// so that more must be read before the input can be told apart.
+bool MayBeCutMark(std::string_view start)
+{
+    const auto grows = [start](std::string_view mark) { return start.size() < mark.size() && mark.starts_with(start); };
+    return grows(Utf8Mark) || std::ranges::any_of(Utf16Marks, grows);
+}
+
+bool IsUtf16(std::string_view start)
+{
+    return std::ranges::any_of(Utf16Marks, [start](std::string_view mark) { return start.starts_with(mark); });
+}
+
+// Reads what is ready, up to size bytes; -1 with errno set on failure.
+ssize_t ReadSome(int file, char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t length = ::read(file, buffer, size);
+        if (length >= 0 || errno != EINTR)
+            return length;
+    }
 }
 
 std::string ShownName(std::string_view name)
@@ -67,25 +96,41 @@ public:
 
 private:
     // Compiled once for each format, whose Add it calls for every line.
+    // Blank lines are counted but not reported.
     template <typename SomeReport>
     void CheckStream(int file, std::string_view name, SomeReport& report)
     {
         LineSplitter splitter;
         std::uint64_t lineNumber = 0;
         const auto onLine = [&](const InputLine& line) {
+            ++lineNumber;
+            if (line.Text.empty())
+                return;
             const StrictReading result = ReadLine(line);
             foundInvalid_ |= !result.IsValid();
-            report.Add(++lineNumber, line, result);
+            report.Add(lineNumber, line, result);
         };
+        std::size_t filled = 0; // bytes read but not yet fed, while the start is unsure
+        bool atStart = true;
         for (;;) {
-            const ssize_t length = ::read(file, chunk_.get(), ChunkSize);
-            if (length < 0 && errno == EINTR)
-                continue;
+            const ssize_t length = ReadSome(file, chunk_.get() + filled, ChunkSize - filled);
             if (length < 0)
                 return Trouble("cannot read " + ShownName(name) + ": " + std::strerror(errno));
+            filled += static_cast<std::size_t>(length);
+            std::string_view data(chunk_.get(), filled);
+            if (atStart) {
+                if (length > 0 && MayBeCutMark(data))
+                    continue;
+                if (IsUtf16(data))
+                    return Trouble("cannot read " + ShownName(name) + ": it is UTF-16 text; save it as UTF-8");
+                if (data.starts_with(Utf8Mark))
+                    data.remove_prefix(Utf8Mark.size());
+                atStart = false;
+            }
+            splitter.Feed(data, onLine);
+            filled = 0;
             if (length == 0)
                 break;
-            splitter.Feed({chunk_.get(), static_cast<std::size_t>(length)}, onLine);
             // A short read means the input has nothing more ready, perhaps
             // because someone is typing: show what is known so far.
             if (static_cast<std::size_t>(length) < ChunkSize)

@@ -111,7 +111,7 @@ void PadTo(std::string& text, std::size_t width, std::size_t columnWidth)
         text.append(columnWidth - width, ' ');
 }
 
-// Everything after the number: "  valid    台北市(A)  male    national ID".
+// Everything after the plain number: "  valid    台北市(A)  male    national ID".
 // A region's text is three double-width characters and a letter in
 // brackets: nine columns on a terminal, as wide as "-" and eight blanks.
 void AppendTextColumns(std::string& text, const StrictReading& result)
@@ -134,8 +134,8 @@ void AppendInputText(std::string& text, const InputLine& line)
         text += "...";
 }
 
-// Printable text is plain ASCII, so JSON needs only its quotes and
-// backslashes escaped.
+// Printable text holds no control characters, so JSON needs only its
+// quotes and backslashes escaped.
 bool NeedsJsonEscape(char c)
 {
     return c == '"' || c == '\\';
@@ -206,13 +206,20 @@ void TextReport::BeginInput(std::string_view name)
 void TextReport::AddAnyLine(const InputLine& line, const StrictReading& result)
 {
     output_.Append(prefix_);
-    if (result.IsValid())
-        return AddValid(line.Text, ValidColumns(result));
-    // Anything but a valid number may need escaping and padding.
+    if (result.IsValid() && line.Text.size() == IdNumberLength)
+        return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
+    // Anything else may need escaping and padding.
     scratch_.clear();
     AppendInputText(scratch_, line);
-    PadTo(scratch_, scratch_.size(), IdNumberLength);
-    AppendTextColumns(scratch_, result);
+    PadTo(scratch_, CharacterCount(scratch_), IdNumberLength);
+    scratch_ += "  ";
+    if (result.IsValid()) {
+        scratch_ += result.PlainNumber();
+        scratch_ += ValidColumns(result);
+    } else {
+        scratch_ += "-         ";
+        AppendTextColumns(scratch_, result);
+    }
     output_.Append(scratch_);
 }
 
@@ -238,6 +245,8 @@ void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const Stri
     json_ += DecimalText(lineNumber);
     json_ += ",\"input\":";
     AppendJsonString(json_, input_);
+    json_ += ",\"number\":";
+    AppendJsonStringOrNull(json_, result.PlainNumber());
     json_ += ",\"valid\":";
     json_ += result.IsValid() ? "true" : "false";
     json_ += ",\"kind\":";
@@ -260,7 +269,7 @@ void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const Stri
 
 CsvReport::CsvReport(OutputBuffer& output) : output_(output)
 {
-    output_.Append("file,line,input,valid,kind,category,region,gender,reason,position,expected_check_digit\n");
+    output_.Append("file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n");
 }
 
 void CsvReport::BeginInput(std::string_view name)
@@ -277,6 +286,7 @@ void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const Stric
     Field(DecimalText(lineNumber));
     csv_ += ',';
     AppendCsvField(csv_, input_);
+    Field(result.PlainNumber());
     Field(result.IsValid() ? "true" : "false");
     Field(NamesOf(KindNames, result.Kind).Code);
     Field(NamesOf(CategoryNames, result.Category).Code);

@@ -19,8 +19,9 @@ namespace idcard::cli {
 // BeginInput comes before the first line of each input ("-" is standard
 // input); Add once for every line.
 
-// Aligned columns: number, verdict, region, gender, description. Names its
-// inputs only when there are several.
+// Aligned columns: the input as typed, the number in its plain form,
+// verdict, region, gender, description. Names its inputs only when there
+// are several.
 class TextReport {
 public:
     TextReport(OutputBuffer& output, bool nameInputs);
@@ -31,8 +32,8 @@ public:
     // number needs so little work that a call for each line would show.
     void Add(std::uint64_t, const InputLine& line, const StrictReading& result)
     {
-        if (prefix_.empty() && result.IsValid())
-            return AddValid(line.Text, ValidColumns(result));
+        if (prefix_.empty() && result.IsValid() && line.Text.size() == IdNumberLength)
+            return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
         AddAnyLine(line, result);
     }
 
@@ -66,16 +67,19 @@ private:
         return columns;
     }
 
-    // A valid number is exactly ten letters and digits, with nothing to
-    // escape or pad, so its line is put together right in the output.
-    void AddValid(std::string_view number, const std::string& columns)
+    // A valid number typed in ten bytes is ten ASCII letters and digits,
+    // with nothing to escape or pad, so its line is put together right in
+    // the output.
+    void AddValid(std::string_view typed, std::string_view plain, const std::string& columns)
     {
-        char* const out = output_.Extend(IdNumberLength + columns.size());
-        std::memcpy(out, number.data(), IdNumberLength);
-        std::memcpy(out + IdNumberLength, columns.data(), columns.size());
+        char* const out = output_.Extend(2 * IdNumberLength + 2 + columns.size());
+        std::memcpy(out, typed.data(), IdNumberLength);
+        std::memcpy(out + IdNumberLength, "  ", 2);
+        std::memcpy(out + IdNumberLength + 2, plain.data(), IdNumberLength);
+        std::memcpy(out + 2 * IdNumberLength + 2, columns.data(), columns.size());
     }
 
-    // A name before the line, or an invalid number.
+    // A name before the line, a number in other forms, or an invalid one.
     void AddAnyLine(const InputLine& line, const StrictReading& result);
     static void MakeValidColumns(std::string& columns, const StrictReading& result);
 

@@ -2,7 +2,9 @@
 
 #include "core/Ascii.h"
 #include "core/IdNumber.h"
+#include "core/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -22,13 +24,33 @@ struct SecondCharacter {
     int WeightedValue;
 };
 
-std::string_view TrimBlanks(std::string_view text)
+// The blanks beyond ASCII, in UTF-8. Neither starts with a continuation
+// byte nor may one of them end inside another character, so they can be
+// matched as bytes at either end of a text.
+constexpr std::string_view IdeographicSpace = "\xE3\x80\x80"; // U+3000
+constexpr std::string_view NoBreakSpace = "\xC2\xA0";          // U+00A0
+
+// The length of the blank that starts or ends the text, or 0.
+std::size_t LeadingBlankLength(std::string_view text)
 {
-    while (!text.empty() && IsSurroundingBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSurroundingBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    if (IsSurroundingBlank(text.front()))
+        return 1;
+    for (std::string_view blank : {IdeographicSpace, NoBreakSpace}) {
+        if (text.starts_with(blank))
+            return blank.size();
+    }
+    return 0;
+}
+
+std::size_t TrailingBlankLength(std::string_view text)
+{
+    if (IsSurroundingBlank(text.back()))
+        return 1;
+    for (std::string_view blank : {IdeographicSpace, NoBreakSpace}) {
+        if (text.ends_with(blank))
+            return blank.size();
+    }
+    return 0;
 }
 
 // Whether eight characters are all ASCII digits, tested in one go: nearly
@@ -113,19 +135,47 @@ ResidentCategory CategoryOf(int thirdDigit)
     }
 }
 
+// What a character of a number counts as: itself when it is ASCII, the
+// ASCII form of a full-width letter or digit, and for anything else a byte
+// that is no letter, digit or blank, so that it fails where it stands.
+constexpr char OtherCharacter = '\x80';
+
+char FoldedCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<char>(c);
+    if (c >= 0xFF10 && c <= 0xFF19)
+        return static_cast<char>('0' + (c - 0xFF10));
+    if (c >= 0xFF21 && c <= 0xFF3A)
+        return static_cast<char>('A' + (c - 0xFF21));
+    if (c >= 0xFF41 && c <= 0xFF5A)
+        return static_cast<char>('a' + (c - 0xFF41));
+    return OtherCharacter;
+}
+
+// Whether a text of ten bytes is all ASCII, so that each byte is a
+// character: two overlapping words of eight bytes, tested for a top bit.
+bool IsTenAsciiBytes(std::string_view text)
+{
+    static_assert(IdNumberLength >= 8 && IdNumberLength <= 16);
+    constexpr std::uint64_t TopBits = 0x8080808080808080;
+    std::uint64_t first;
+    std::uint64_t last;
+    std::memcpy(&first, text.data(), sizeof first);
+    std::memcpy(&last, text.data() + IdNumberLength - sizeof last, sizeof last);
+    return ((first | last) & TopBits) == 0;
+}
+
 void Fail(StrictReading& result, InvalidReason reason, int position)
 {
     result.Reason = reason;
     result.Position = position;
 }
 
-// Reads a trimmed number into result, left to right, and stops at the
-// first fault.
-void ReadNumber(std::string_view number, StrictReading& result)
+// Reads ten bytes that stand for ten characters into result, left to
+// right, and stops at the first fault.
+void ReadAsciiNumber(std::string_view number, StrictReading& result)
 {
-    if (number.size() != IdNumberLength)
-        return Fail(result, InvalidReason::WrongLength, 0);
-
     result.Region = RegionsByCharacter[static_cast<unsigned char>(number[0])];
     if (result.Region == nullptr)
         return Fail(result, InvalidReason::NotARegionLetter, 1);
@@ -146,19 +196,62 @@ void ReadNumber(std::string_view number, StrictReading& result)
     result.ExpectedCheckDigit = expected;
     if (DigitAt(number, IdNumberLength - 1) != expected)
         return Fail(result, InvalidReason::WrongCheckDigit, 10);
+    std::memcpy(result.Plain.data(), number.data(), IdNumberLength);
+    result.Plain[0] = ToUpperAscii(result.Plain[0]);
+    result.Plain[1] = ToUpperAscii(result.Plain[1]);
+}
+
+// Folds a trimmed text of any characters into the ten bytes they count as,
+// so that reading them as an ASCII number counts positions in characters.
+// False when the text is not ten characters long.
+bool FoldCharacters(std::string_view text, std::array<char, IdNumberLength>& folded)
+{
+    std::size_t count = 0;
+    while (!text.empty()) {
+        if (count == IdNumberLength)
+            return false;
+        const Utf8Character character = DecodeFirstCharacter(text);
+        folded[count++] = FoldedCharacter(character.CodePoint);
+        text.remove_prefix(character.Length);
+    }
+    return count == IdNumberLength;
 }
 
 } // namespace
 
+std::string_view TrimSurroundingBlanks(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t blank = LeadingBlankLength(text);
+        if (blank == 0)
+            break;
+        text.remove_prefix(blank);
+    }
+    while (!text.empty()) {
+        const std::size_t blank = TrailingBlankLength(text);
+        if (blank == 0)
+            break;
+        text.remove_suffix(blank);
+    }
+    return text;
+}
+
 StrictReading ReadIdNumberStrictly(std::string_view text)
 {
-    return ReadTrimmedIdNumberStrictly(TrimBlanks(text));
+    return ReadTrimmedIdNumberStrictly(TrimSurroundingBlanks(text));
 }
 
 StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
 {
+    // Nearly every line of a list is ten ASCII bytes, read where they lie.
     StrictReading result;
-    ReadNumber(trimmed, result);
+    std::array<char, IdNumberLength> folded;
+    const bool asIs = trimmed.size() == IdNumberLength && IsTenAsciiBytes(trimmed);
+    if (!asIs && !FoldCharacters(trimmed, folded)) {
+        Fail(result, InvalidReason::WrongLength, 0);
+        return result;
+    }
+    ReadAsciiNumber(asIs ? trimmed : std::string_view(folded.data(), folded.size()), result);
     return result;
 }
 

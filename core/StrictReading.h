@@ -2,6 +2,7 @@
 
 #include "core/RegionTable.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,9 @@ enum class InvalidReason {
     WrongCheckDigit,
 };
 
+// Characters in a number, from the region letter to the check digit.
+inline constexpr std::size_t IdNumberLength = 10;
+
 // What a strict reading of a text found. The region, kind and gender are
 // filled in as far as the text was read before its first fault; the
 // category and the expected check digit once every digit has been read.
@@ -51,28 +55,41 @@ struct StrictReading {
     const RegionEntry* Region = nullptr;
     HolderGender Gender = HolderGender::Unknown;
     std::optional<int> ExpectedCheckDigit;
+    std::array<char, IdNumberLength> Plain{}; // the number in capitals and ASCII digits, once valid
 
     bool IsValid() const { return Reason == InvalidReason::None; }
+
+    // The number in its plain form, whatever forms it was typed in; empty
+    // for an invalid text.
+    std::string_view PlainNumber() const
+    {
+        return IsValid() ? std::string_view(Plain.data(), Plain.size()) : std::string_view();
+    }
 };
 
-// Characters in a number, from the region letter to the check digit.
-inline constexpr std::size_t IdNumberLength = 10;
-
-// The blanks that may surround a number: ASCII white space, which is the
-// space and the run from tab to carriage return, written as that run.
+// The ASCII blanks that may surround a number: the space and the run from
+// tab to carriage return, written as that run.
 constexpr bool IsSurroundingBlank(char c)
 {
     static_assert('\t' + 1 == '\n' && '\n' + 1 == '\v' && '\v' + 1 == '\f' && '\f' + 1 == '\r');
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The text without the blanks around it: ASCII white space, the
+// ideographic space U+3000 that a Chinese input method types, and the
+// no-break space U+00A0.
+std::string_view TrimSurroundingBlanks(std::string_view text);
+
 // The strict reading of one number of any kind, as a bulk check needs it:
-// the verdict, what the number says, and its first fault. Surrounding
-// blanks are ignored and small letters count as capitals; everything else
-// must follow the layout exactly, and only ASCII '0' to '9' count as
-// digits. JudgeIdNumber, the window's lenient judge, answers only whether
-// the check digit fits and reads the rest as an integer; this reading
-// looks at length, letters and the second character too, and never raises.
+// the verdict, what the number says, and its first fault. The text is
+// UTF-8, and its length and every position count characters. Surrounding
+// blanks are ignored; small letters count as capitals, and the full-width
+// letters and digits of an input method as their ASCII forms. Everything
+// else must follow the layout exactly: other digits, such as Arabic-Indic
+// ones, are no digits. JudgeIdNumber, the window's lenient judge, answers
+// only whether the check digit fits and reads the rest as an integer; this
+// reading looks at length, letters and the second character too, and
+// never raises.
 StrictReading ReadIdNumberStrictly(std::string_view text);
 
 // The same for a text that has no surrounding blanks, such as a line whose

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <string>
@@ -30,43 +31,6 @@ int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// The length in bytes of the UTF-8 character that begins the text. A byte
-// that starts no complete, well-formed sequence counts as one character of
-// its own, so a broken text is never cut inside a valid character.
-std::size_t FirstCharacterLength(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length > text.size())
-        return 1;
-    // After E0, ED, F0 and F4 the second byte has a narrower range: that is
-    // what rules out overlong forms, surrogates and values past U+10FFFF.
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80)
-            return 1;
-    }
-    return length;
 }
 
 // The digits that stand in the places weighted 8 down to 1 and the check
@@ -165,7 +129,7 @@ bool JudgeIdNumber(std::string_view text)
     if (HasNineDigitRest(text)) {
         digits = DigitsOfNineDigitRest(text);
     } else {
-        firstLength = FirstCharacterLength(text);
+        firstLength = text.empty() ? 0 : DecodeFirstCharacter(text).Length;
         digits = DigitsOfConvertedRest(ConvertToInteger(text.substr(firstLength)));
     }
     const RegionEntry* region = firstLength == 1 ? FindRegionByLetter(ToUpperAscii(text[0])) : nullptr;

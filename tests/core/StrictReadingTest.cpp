@@ -59,6 +59,13 @@ const ValidCase validCases[] = {
      HolderGender::Female, 4},
     {"LegacySmallLetters", "zc02468022", 'Z', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
      HolderGender::Male, 2},
+    // A Chinese input method in full-width mode types these forms.
+    {"FullWidthLetter", "Ａ123456789", 'A', NumberKind::NationalId, ResidentCategory::None, HolderGender::Male, 9},
+    {"FullWidthDigit", "A１23456789", 'A', NumberKind::NationalId, ResidentCategory::None, HolderGender::Male, 9},
+    {"FullWidthThroughout", "Ｂ９７００００００９", 'B', NumberKind::ResidentCertificate,
+     ResidentCategory::NationalWithoutHouseholdRegistration, HolderGender::Female, 9},
+    {"FullWidthSmallLetters", "ｚｃ02468022", 'Z', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Male, 2},
 };
 
 struct InvalidCase : testsupport::NamedCase {
@@ -74,10 +81,12 @@ const InvalidCase invalidCases[] = {
     {"NineCharacters", "A12345678", InvalidReason::WrongLength, 0, std::nullopt},
     {"ElevenCharacters", "A1234567890", InvalidReason::WrongLength, 0, std::nullopt},
     {"BlankInside", "A 123456789", InvalidReason::WrongLength, 0, std::nullopt},
-    {"FullWidthLetter", "\xEF\xBC\xA1" "123456789", InvalidReason::WrongLength, 0, std::nullopt},
+    {"NineCharactersOfTwelveBytes", "Ａ12345678", InvalidReason::WrongLength, 0, std::nullopt},
+    {"ElevenFullWidthCharacters", "Ａ１２３４５６７８９０", InvalidReason::WrongLength, 0, std::nullopt},
+    {"TenBytesOfEightCharacters", "台1234567", InvalidReason::WrongLength, 0, std::nullopt},
     {"VeryLong", std::string(100000, '7'), InvalidReason::WrongLength, 0, std::nullopt},
     {"DigitFirst", "1123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
-    {"ChineseFirst", "\xE5\x8F\xB0" "1234567", InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"ChineseFirst", "台123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"BrokenUtf8First", "\xFF" "123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"NulFirst", std::string("\0" "123456789", 10), InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"GenderZero", "A023456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
@@ -88,6 +97,12 @@ const InvalidCase invalidCases[] = {
     {"LetterThird", "A1x3456789", InvalidReason::NotADigit, 3, std::nullopt},
     {"BlankSixth", "A1234 6789", InvalidReason::NotADigit, 6, std::nullopt},
     {"LetterForCheckDigit", "A12345678X", InvalidReason::NotADigit, 10, std::nullopt},
+    {"ArabicIndicDigit", "A1\u06623456789", InvalidReason::NotADigit, 3, std::nullopt},
+    {"PositionCountsCharactersNotBytes", "Ａ１２３４台６７８９", InvalidReason::NotADigit, 6, std::nullopt},
+    {"BrokenUtf8AmongDigits", "Ａ12\xFF" "456789", InvalidReason::NotADigit, 4, std::nullopt},
+    {"IdeographicSpaceInside", "A\u300023456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"FullWidthLetterAfterD", "Aｅ23456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"FullWidthWrongCheckDigit", "Ａ１２３４５６７８８", InvalidReason::WrongCheckDigit, 10, 9},
     {"NulForCheckDigit", std::string("A12345678\0", 10), InvalidReason::NotADigit, 10, std::nullopt},
     {"NationalWrongCheckDigit", "A123456788", InvalidReason::WrongCheckDigit, 10, 9},
     {"ResidentWrongCheckDigit", "A800000015", InvalidReason::WrongCheckDigit, 10, 4},
@@ -206,4 +221,28 @@ TEST(StrictReading, TrimmedEntryAgreesWithTheFullOne)
             continue;
         EXPECT_EQ(ReadTrimmedIdNumberStrictly(c.text).Reason, c.reason) << c.name;
     }
+}
+
+// The blanks a Chinese input method types count as blanks around a number,
+// but not inside it; the number itself is reported in its plain form.
+TEST(StrictReading, WideBlanksSurroundANumberLikeAsciiOnes)
+{
+    for (const char* text : {"\u3000A123456789", "A123456789\u3000\u3000", "\u00A0 \u3000A123456789\t\u00A0"}) {
+        const StrictReading result = ReadIdNumberStrictly(text);
+        EXPECT_TRUE(result.IsValid()) << text;
+        EXPECT_EQ(result.PlainNumber(), "A123456789") << text;
+    }
+    EXPECT_EQ(TrimSurroundingBlanks("\u3000 \u00A0x\u3000y\u00A0\r"), "x\u3000y");
+    EXPECT_EQ(TrimSurroundingBlanks("\u3000\u00A0 "), "");
+    // A lone first byte of either blank is no blank.
+    EXPECT_EQ(ReadIdNumberStrictly("\xE3\x80" "A123456789").Reason, InvalidReason::WrongLength);
+}
+
+TEST(StrictReading, PlainNumberIsCapitalsAndAsciiDigitsOfAValidNumberOnly)
+{
+    EXPECT_EQ(ReadIdNumberStrictly("a123456789").PlainNumber(), "A123456789");
+    EXPECT_EQ(ReadIdNumberStrictly(" ｚｃ０２４６８０２２ ").PlainNumber(), "ZC02468022");
+    EXPECT_EQ(ReadIdNumberStrictly("fb00000006").PlainNumber(), "FB00000006");
+    EXPECT_EQ(ReadIdNumberStrictly("A123456788").PlainNumber(), "");
+    EXPECT_EQ(ReadIdNumberStrictly("Ａ12345678").PlainNumber(), "");
 }
