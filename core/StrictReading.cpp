@@ -16,12 +16,13 @@ constexpr std::size_t DigitsStart = 2; // the serial digits, then the check digi
 constexpr std::size_t DigitCount = 8;
 static_assert(DigitsStart + DigitCount == IdNumberLength);
 
-// What the second character tells, and the value it adds to the check sum
-// in the place weighted 8.
+// What the second character tells, the value it adds to the check sum in
+// the place weighted 8, and how the plain form writes it.
 struct SecondCharacter {
     NumberKind Kind;
     HolderGender Gender;
     int WeightedValue;
+    char Plain;
 };
 
 // The blanks beyond ASCII, in UTF-8. Neither starts with a continuation
@@ -111,14 +112,14 @@ constexpr std::array<const RegionEntry*, 256> RegionsByCharacter = [] {
 // of that letter's region code in the gender digit's place.
 constexpr std::array<std::optional<SecondCharacter>, 256> SecondCharacters = [] {
     std::array<std::optional<SecondCharacter>, 256> table{};
-    table['1'] = SecondCharacter{NumberKind::NationalId, HolderGender::Male, 1};
-    table['2'] = SecondCharacter{NumberKind::NationalId, HolderGender::Female, 2};
-    table['8'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Male, 8};
-    table['9'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Female, 9};
+    table['1'] = SecondCharacter{NumberKind::NationalId, HolderGender::Male, 1, '1'};
+    table['2'] = SecondCharacter{NumberKind::NationalId, HolderGender::Female, 2, '2'};
+    table['8'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Male, 8, '8'};
+    table['9'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Female, 9, '9'};
     for (char letter : {'A', 'B', 'C', 'D'}) {
         const HolderGender gender = (letter == 'A' || letter == 'C') ? HolderGender::Male : HolderGender::Female;
         const SecondCharacter legacy{NumberKind::LegacyResidentCertificate, gender,
-                                     FindRegionByLetter(letter)->Units};
+                                     FindRegionByLetter(letter)->Units, letter};
         table[static_cast<unsigned char>(letter)] = legacy;
         table[static_cast<unsigned char>(ToLowerAscii(letter))] = legacy;
     }
@@ -196,9 +197,9 @@ void ReadAsciiNumber(std::string_view number, StrictReading& result)
     result.ExpectedCheckDigit = expected;
     if (DigitAt(number, IdNumberLength - 1) != expected)
         return Fail(result, InvalidReason::WrongCheckDigit, 10);
-    std::memcpy(result.Plain.data(), number.data(), IdNumberLength);
-    result.Plain[0] = ToUpperAscii(result.Plain[0]);
-    result.Plain[1] = ToUpperAscii(result.Plain[1]);
+    result.Plain[0] = result.Region->Letter;
+    result.Plain[1] = second->Plain;
+    std::memcpy(result.Plain.data() + DigitsStart, number.data() + DigitsStart, DigitCount);
 }
 
 // Folds a trimmed text of any characters into the ten bytes they count as,
