@@ -153,7 +153,7 @@ void Checker::Trouble(const std::string& message)
 
 ExitStatus Check(const CheckOptions& options, OutputBuffer& output)
 {
-    Checker checker(options.Format, options.Inputs.size() > 1, output);
+    Checker checker(options.Format, options.Inputs.size() > 1, output, PrintError);
     if (options.Inputs.empty())
         checker.CheckInput("-");
     for (const std::string& name : options.Inputs)

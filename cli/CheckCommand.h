@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/CommandLine.h"
 #include "cli/CommandTypes.h"
 #include "cli/OutputBuffer.h"
 #include "cli/Report.h"
@@ -31,7 +30,7 @@ class Checker {
 public:
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
-    Checker(ReportFormat format, bool severalInputs, OutputBuffer& output, ErrorSink onError = PrintError);
+    Checker(ReportFormat format, bool severalInputs, OutputBuffer& output, ErrorSink onError);
 
     // A file by its name, or standard input for "-".
     void CheckInput(const std::string& name);
