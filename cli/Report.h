@@ -69,14 +69,20 @@ private:
 
     // A valid number typed in ten bytes is ten ASCII letters and digits,
     // with nothing to escape or pad, so its line is put together right in
-    // the output.
+    // the output. The plain form is copied in the two pieces the reading
+    // has just written it in, its two letters or digits and then its eight
+    // digits: a read that matches a fresh write is served from that write
+    // at once, while one that spans several must wait for all of them.
     void AddValid(std::string_view typed, std::string_view plain, const std::string& columns)
     {
         char* const out = output_.Extend(2 * IdNumberLength + 2 + columns.size());
         std::memcpy(out, typed.data(), IdNumberLength);
         std::memcpy(out + IdNumberLength, "  ", 2);
-        std::memcpy(out + IdNumberLength + 2, plain.data(), IdNumberLength);
-        std::memcpy(out + 2 * IdNumberLength + 2, columns.data(), columns.size());
+        char* const plainOut = out + IdNumberLength + 2;
+        plainOut[0] = plain[0];
+        plainOut[1] = plain[1];
+        std::memcpy(plainOut + 2, plain.data() + 2, IdNumberLength - 2);
+        std::memcpy(plainOut + IdNumberLength, columns.data(), columns.size());
     }
 
     // A name before the line, a number in other forms, or an invalid one.

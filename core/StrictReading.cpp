@@ -197,6 +197,8 @@ void ReadAsciiNumber(std::string_view number, StrictReading& result)
     result.ExpectedCheckDigit = expected;
     if (DigitAt(number, IdNumberLength - 1) != expected)
         return Fail(result, InvalidReason::WrongCheckDigit, 10);
+    // Written as its first two characters and its eight digits, the pieces
+    // a report copies it in.
     result.Plain[0] = result.Region->Letter;
     result.Plain[1] = second->Plain;
     std::memcpy(result.Plain.data() + DigitsStart, number.data() + DigitsStart, DigitCount);
