@@ -1,7 +1,7 @@
 // Runs the whole of check on arbitrary bytes, read in pieces whose sizes
 // the input chooses, and compares every report line with a plain reference
 // written here: read everything, split on '\n', decode, trim, fold, and
-// validate with its own table and weights. The reference shares no code
+// read strictly with its own table and weights. The reference shares no code
 // with core/ or cli/, so a mistake would have to be made twice, in two
 // different ways, to go unnoticed. Every output line must also be valid
 // UTF-8 and, for JSON and CSV, parse as such.
@@ -136,7 +136,7 @@ struct Expected {
 };
 
 // The verdict on one line, or nothing for a blank one.
-std::optional<Expected> Judge(std::uint64_t lineNumber, std::string_view line)
+std::optional<Expected> ReferenceRead(std::uint64_t lineNumber, std::string_view line)
 {
     std::vector<std::uint32_t> points = Decode(line);
     while (!points.empty() && IsBlank(points.front()))
@@ -189,7 +189,7 @@ std::optional<Expected> Judge(std::uint64_t lineNumber, std::string_view line)
     return e;
 }
 
-std::vector<Expected> JudgeAll(std::string_view file)
+std::vector<Expected> ReferenceReadAll(std::string_view file)
 {
     std::vector<Expected> all;
     std::uint64_t lineNumber = 0;
@@ -198,7 +198,7 @@ std::vector<Expected> JudgeAll(std::string_view file)
         std::size_t end = file.find('\n', start);
         if (end == std::string_view::npos)
             end = file.size();
-        if (auto e = Judge(++lineNumber, file.substr(start, end - start)))
+        if (auto e = ReferenceRead(++lineNumber, file.substr(start, end - start)))
             all.push_back(*e);
         start = end + 1;
     }
@@ -452,7 +452,7 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
     std::string_view content = file;
     if (content.starts_with("\xEF\xBB\xBF"))
         content.remove_prefix(3);
-    const std::vector<Expected> expected = JudgeAll(content);
+    const std::vector<Expected> expected = ReferenceReadAll(content);
     const std::vector<std::string> lines = Lines(output);
     for (const std::string& line : lines)
         Require(IsShowableUtf8(line), "an output line is not showable UTF-8");
