@@ -6,6 +6,7 @@
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
 #include "core/Verification.h"
+#include "tests/support/GenerationFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +18,11 @@ using namespace idcard;
 
 namespace {
 
-// A second that never moves, so that what is measured is the generation
-// and not the system call behind the clock.
-const CalendarClock fixedClock = [] { return std::int64_t{1700000000}; };
+const CalendarClock fixedClock = FixedClock(SomeSecond);
 
 GenerationSettings SettingsForA(int batchCount)
 {
-    const RegionEntry& a = *FindRegionByLetter('A');
-    return {a.Letter, a.Tens, a.Units, 1, batchCount};
+    return SettingsFor(*FindRegionByLetter('A'), 1, batchCount);
 }
 
 void BM_ComputeCheckDigit(benchmark::State& state)

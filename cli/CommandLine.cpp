@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
 #include "cli/Printable.h"
+#include "core/Ascii.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +20,8 @@ Makes and checks Taiwanese identity-card numbers.
 generate writes valid numbers, one per line:
   --count N         how many (default 1); any count, written as they are made
   --region LETTERS  the region letters to draw from, as A, AFZ or A,F,Z;
-                    any for all 26 (default)
+                    any for all 26 (default), given alone: choose the
+                    regions A, N and Y as A,N,Y
   --gender G        1 (male), 2 (female) or any (default)
   --kind K          national (default) or resident: the resident certificate
                     issued since 2021, second digit 8 or 9, third digit the
@@ -31,8 +34,10 @@ when there is none or FILE is -. For each line it prints the number, valid or
 invalid, the region, the gender and the kind: national ID, resident
 certificate (since 2021, with the holder's category) or legacy resident
 certificate (a letter A to D second); for an invalid number, the first fault.
-Small letters and surrounding blanks are accepted; otherwise a number must
-be exactly ten characters.
+Small letters, full-width letters and digits, and surrounding blanks are
+accepted, and each report gives the number in its plain form; otherwise a
+number must be exactly ten characters. Blank lines are skipped. A file must
+be UTF-8 (a byte-order mark is skipped); one in UTF-16 is refused.
   --json            one JSON object per line
   --csv             comma-separated values under a heading row
 
@@ -96,12 +101,6 @@ std::uint64_t ParseWholeNumber(std::string_view option, std::string_view text)
     return value;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 std::vector<const RegionEntry*> AllRegions()
 {
     std::vector<const RegionEntry*> regions;
@@ -110,25 +109,36 @@ std::vector<const RegionEntry*> AllRegions()
     return regions;
 }
 
-// Letters in either case, commas between them allowed; each region once,
-// so that repeating a letter does not make it likelier.
+// "any" alone, in either case, or letters in either case, run together or
+// with commas between them; each region once, so that repeating a letter
+// does not make it likelier. Since "any" is spelt with region letters, a
+// value that holds it among others (any,A or anyA) could mean either and
+// is refused: A, N and Y are chosen as A,N,Y or NAY.
 std::vector<const RegionEntry*> ParseRegions(std::string_view option, std::string_view text)
 {
-    if (EqualsIgnoringCase(text, "any"))
+    if (EqualsIgnoringAsciiCase(text, "any"))
         return AllRegions();
+    const std::string wanted = "region letters A to Z or any";
+    for (std::size_t at = 0; at + 3 <= text.size(); ++at) {
+        if (EqualsIgnoringAsciiCase(text.substr(at, 3), "any"))
+            throw UsageError(std::string(option) + " takes any alone, not among letters: " + Quoted(text.substr(at, 3))
+                             + " in " + Quoted(text) + " (for the regions A, N and Y, give A,N,Y)");
+    }
     std::vector<const RegionEntry*> regions;
-    for (char c : text) {
-        if (c == ',')
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == ',')
             continue;
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        const RegionEntry* region = FindRegionByLetter(upper);
-        if (region == nullptr)
-            ThrowBadValue(option, text, "region letters A to Z or any");
+        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(text[at]));
+        if (region == nullptr) {
+            const std::size_t length = DecodeFirstCharacter(text.substr(at)).Length;
+            throw UsageError(std::string(option) + " takes " + wanted + ", not " + Quoted(text.substr(at, length))
+                             + " in " + Quoted(text));
+        }
         if (std::ranges::find(regions, region) == regions.end())
             regions.push_back(region);
     }
     if (regions.empty())
-        ThrowBadValue(option, text, "region letters A to Z or any");
+        ThrowBadValue(option, text, wanted);
     return regions;
 }
 
@@ -138,16 +148,16 @@ std::vector<int> ParseGenders(std::string_view option, std::string_view text)
         return {1};
     if (text == "2")
         return {2};
-    if (EqualsIgnoringCase(text, "any"))
+    if (EqualsIgnoringAsciiCase(text, "any"))
         return {1, 2};
     ThrowBadValue(option, text, "1, 2 or any");
 }
 
 NumberKind ParseKind(std::string_view option, std::string_view text)
 {
-    if (EqualsIgnoringCase(text, "national"))
+    if (EqualsIgnoringAsciiCase(text, "national"))
         return NumberKind::NationalId;
-    if (EqualsIgnoringCase(text, "resident"))
+    if (EqualsIgnoringAsciiCase(text, "resident"))
         return NumberKind::ResidentCertificate;
     ThrowBadValue(option, text, "national or resident");
 }

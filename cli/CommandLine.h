@@ -1,51 +1,18 @@
 #pragma once
 
+#include "cli/CommandTypes.h"
 #include "core/Exceptions.h"
-#include "core/RegionTable.h"
-#include "core/Validation.h"
 
-#include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace idcard::cli {
-
-// The exit statuses every command shares.
-enum ExitStatus : int {
-    ExitAllValid = 0,
-    ExitSomeInvalid = 1,
-    ExitTrouble = 2, // usage error, unreadable input, failed output
-};
 
 // A command line that cannot be carried out; the message says why.
 class UsageError : public Exception {
 public:
     using Exception::Exception;
 };
-
-struct HelpRequest {};
-struct VersionRequest {};
-
-struct GenerateOptions {
-    std::uint64_t Count = 1;
-    std::vector<const RegionEntry*> Regions; // drawn from evenly; never empty
-    std::vector<int> Genders;                // 1 male, 2 female; never empty
-    NumberKind Kind = NumberKind::NationalId; // or ResidentCertificate
-    std::optional<std::uint64_t> Seed;        // none: from the clock
-};
-
-enum class ReportFormat { Text, Json, Csv };
-
-struct CheckOptions {
-    ReportFormat Format = ReportFormat::Text;
-    std::vector<std::string> Inputs; // file names, "-" for standard input; none: standard input
-};
-
-using Command = std::variant<HelpRequest, VersionRequest, GenerateOptions, CheckOptions>;
 
 // Reads the arguments after the program name. Raises UsageError.
 Command ParseCommandLine(std::span<const std::string_view> arguments);

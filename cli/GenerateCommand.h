@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "cli/CommandTypes.h"
 #include "cli/OutputBuffer.h"
 
 namespace idcard::cli {

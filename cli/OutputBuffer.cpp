@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -11,6 +12,11 @@ namespace idcard::cli {
 
 OutputBuffer::OutputBuffer(int fileDescriptor)
     : fileDescriptor_(fileDescriptor), block_(std::make_unique_for_overwrite<char[]>(Capacity))
+{
+}
+
+OutputBuffer::OutputBuffer(std::function<void(std::string_view)> sink)
+    : sink_(std::move(sink)), block_(std::make_unique_for_overwrite<char[]>(Capacity))
 {
 }
 
@@ -31,6 +37,11 @@ void OutputBuffer::FlushAndAppend(std::string_view text)
 
 void OutputBuffer::WriteAll(const char* data, std::size_t length)
 {
+    if (sink_) {
+        if (length > 0)
+            sink_({data, length});
+        return;
+    }
     while (length > 0) {
         const ssize_t written = ::write(fileDescriptor_, data, length);
         if (written < 0 && errno == EINTR)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +17,10 @@ public:
     static constexpr std::size_t Capacity = 256 * 1024;
 
     explicit OutputBuffer(int fileDescriptor);
+
+    // Hands each block to the function instead, for a test that keeps the
+    // output in memory.
+    explicit OutputBuffer(std::function<void(std::string_view)> sink);
 
     void Append(std::string_view text)
     {
@@ -50,7 +55,8 @@ private:
     void FlushAndAppend(std::string_view text);
     void WriteAll(const char* data, std::size_t length);
 
-    int fileDescriptor_;
+    int fileDescriptor_ = -1;
+    std::function<void(std::string_view)> sink_;
     std::unique_ptr<char[]> block_;
     std::size_t size_ = 0;
 };

@@ -1,40 +1,60 @@
 #include "cli/Printable.h"
 
+#include "core/Utf8.h"
+
+#include <algorithm>
+
 namespace idcard::cli {
 namespace {
 
-constexpr std::size_t MaxPrintableGrowth = 4; // "\xHH" for one byte
+// Characters that are well formed but would control the terminal or hide,
+// reorder or split what is shown.
+bool IsHiddenCharacter(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F)         // C1 controls
+        || (c >= 0x200B && c <= 0x200F)     // zero-width and direction marks
+        || (c >= 0x2028 && c <= 0x202E)     // line and paragraph separators, embeddings
+        || (c >= 0x2060 && c <= 0x2069)     // word joiner, invisible operators, isolates
+        || c == 0xFEFF;                     // zero-width no-break space
+}
 
-// Writes the printable form at out, which has room for
-// MaxPrintableGrowth * text.size() characters; returns the end.
-char* WritePrintable(char* out, std::string_view text)
+void AppendEscapedBytes(std::string& printable, std::string_view bytes)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (char c : text) {
+    for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            *out++ = '\\';
-            *out++ = '\\';
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            *out++ = c;
-        } else {
-            *out++ = '\\';
-            *out++ = 'x';
-            *out++ = hex[byte >> 4];
-            *out++ = hex[byte & 0xF];
-        }
+        printable += '\\';
+        printable += 'x';
+        printable += hex[byte >> 4];
+        printable += hex[byte & 0xF];
     }
-    return out;
 }
 
 } // namespace
 
 void AppendPrintable(std::string& printable, std::string_view text)
 {
-    const std::size_t start = printable.size();
-    printable.resize(start + text.size() * MaxPrintableGrowth);
-    char* const end = WritePrintable(printable.data() + start, text);
-    printable.resize(static_cast<std::size_t>(end - printable.data()));
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (byte == '\\') {
+            printable += "\\\\";
+            text.remove_prefix(1);
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+            printable += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        const Utf8Character character = DecodeFirstCharacter(text);
+        const std::string_view bytes = text.substr(0, character.Length);
+        if (byte >= 0x80 && character.CodePoint != Utf8Character::NotACharacter
+            && !IsHiddenCharacter(character.CodePoint))
+            printable += bytes;
+        else
+            AppendEscapedBytes(printable, bytes);
+        text.remove_prefix(character.Length);
+    }
 }
 
 std::string Printable(std::string_view text)
@@ -50,6 +70,12 @@ std::string Quoted(std::string_view text)
     AppendPrintable(quoted, text);
     quoted += '\'';
     return quoted;
+}
+
+std::size_t CharacterCount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace idcard::cli

@@ -6,15 +6,22 @@
 
 namespace idcard::cli {
 
-// Input bytes made safe to show: printable ASCII stays as it is, a backslash
-// is doubled and every other byte becomes \xHH. So no junk reaches a
-// terminal as control sequences, the output is valid UTF-8 whatever came in,
-// and two different inputs never look alike.
+// Input made safe to show. Printable ASCII and well-formed UTF-8 characters
+// stay as they are, so a number typed in Chinese or full-width forms is
+// shown as typed; a backslash is doubled, and every byte of anything else
+// (control characters, broken UTF-8, and the invisible characters that
+// reorder or hide text) becomes \xHH. So no junk reaches a terminal as
+// control sequences, the output is valid UTF-8 whatever came in, and two
+// different inputs never look alike.
 void AppendPrintable(std::string& printable, std::string_view text);
 
 std::string Printable(std::string_view text);
 
 // The printable form between single quotes, for messages: 'text'.
 std::string Quoted(std::string_view text);
+
+// The characters in a UTF-8 text such as a printable one: its bytes that
+// are not continuation bytes.
+std::size_t CharacterCount(std::string_view text);
 
 } // namespace idcard::cli

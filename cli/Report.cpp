@@ -3,90 +3,70 @@
 #include "cli/Printable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
-#include <vector>
 
 namespace idcard::cli {
 namespace {
 
-// Codes name things for programs (JSON, CSV); texts for people. An empty
-// code is written as null or an empty field.
+// What each value of an enumeration is called: a code for programs (JSON,
+// CSV) and a text for people. The tables are indexed by the value, which
+// the static_asserts tie to the enumerations. An empty name is written as
+// null or an empty field.
+struct Names {
+    std::string_view Code;
+    std::string_view Text;
+};
 
-std::string_view KindCode(NumberKind kind)
+constexpr std::array<Names, 4> KindNames{{
+    {},
+    {"national_id", "national ID"},
+    {"resident_certificate", "resident certificate"},
+    {"legacy_resident_certificate", "legacy resident certificate"},
+}};
+static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindNames.size());
+
+constexpr std::array<Names, 5> CategoryNames{{
+    {},
+    {"foreign_or_stateless", "foreign or stateless"},
+    {"national_without_household_registration", "national without household registration"},
+    {"hong_kong_or_macao", "Hong Kong or Macao"},
+    {"mainland_china", "mainland China"},
+}};
+static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryNames.size());
+
+constexpr std::array<Names, 3> GenderNames{{
+    {},
+    {"male", "male"},
+    {"female", "female"},
+}};
+static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderNames.size());
+
+// The texts of a faulty place or a wrong check digit are followed by the
+// position or the expected digit.
+constexpr std::array<Names, 6> ReasonNames{{
+    {},
+    {"wrong_length", "wrong length, not 10 characters"},
+    {"not_a_region_letter", "first character is not a region letter"},
+    {"second_character_not_allowed", "second character is not 1, 2, 8, 9 or A to D"},
+    {"not_a_digit", "not a digit at position "},
+    {"wrong_check_digit", "wrong check digit, expected "},
+}};
+static_assert(static_cast<std::size_t>(InvalidReason::WrongCheckDigit) + 1 == ReasonNames.size());
+
+template <std::size_t Size, typename Enum>
+const Names& NamesOf(const std::array<Names, Size>& table, Enum value)
 {
-    switch (kind) {
-    case NumberKind::NationalId: return "national_id";
-    case NumberKind::ResidentCertificate: return "resident_certificate";
-    case NumberKind::LegacyResidentCertificate: return "legacy_resident_certificate";
-    case NumberKind::Unknown: break;
-    }
-    return {};
+    return table[static_cast<std::size_t>(value)];
 }
 
-std::string_view KindText(NumberKind kind)
-{
-    switch (kind) {
-    case NumberKind::NationalId: return "national ID";
-    case NumberKind::ResidentCertificate: return "resident certificate";
-    case NumberKind::LegacyResidentCertificate: return "legacy resident certificate";
-    case NumberKind::Unknown: break;
-    }
-    return {};
-}
-
-std::string_view CategoryCode(ResidentCategory category)
-{
-    switch (category) {
-    case ResidentCategory::ForeignOrStateless: return "foreign_or_stateless";
-    case ResidentCategory::NationalWithoutHouseholdRegistration: return "national_without_household_registration";
-    case ResidentCategory::HongKongOrMacao: return "hong_kong_or_macao";
-    case ResidentCategory::MainlandChina: return "mainland_china";
-    case ResidentCategory::None: break;
-    }
-    return {};
-}
-
-std::string_view CategoryText(ResidentCategory category)
-{
-    switch (category) {
-    case ResidentCategory::ForeignOrStateless: return "foreign or stateless";
-    case ResidentCategory::NationalWithoutHouseholdRegistration: return "national without household registration";
-    case ResidentCategory::HongKongOrMacao: return "Hong Kong or Macao";
-    case ResidentCategory::MainlandChina: return "mainland China";
-    case ResidentCategory::None: break;
-    }
-    return {};
-}
-
-std::string_view GenderCode(HolderGender gender)
-{
-    switch (gender) {
-    case HolderGender::Male: return "male";
-    case HolderGender::Female: return "female";
-    case HolderGender::Unknown: break;
-    }
-    return {};
-}
-
-std::string_view ReasonCode(InvalidReason reason)
-{
-    switch (reason) {
-    case InvalidReason::WrongLength: return "wrong_length";
-    case InvalidReason::NotARegionLetter: return "not_a_region_letter";
-    case InvalidReason::SecondCharacterNotAllowed: return "second_character_not_allowed";
-    case InvalidReason::NotADigit: return "not_a_digit";
-    case InvalidReason::WrongCheckDigit: return "wrong_check_digit";
-    case InvalidReason::None: break;
-    }
-    return {};
-}
-
-std::string_view RegionText(const ValidationResult& result)
+std::string_view RegionText(const StrictReading& result)
 {
     return result.Region ? result.Region->ItemText : std::string_view();
 }
 
+// A number's decimal digits without a string of their own.
 class DecimalText {
 public:
     explicit DecimalText(std::uint64_t value)
@@ -100,40 +80,24 @@ private:
     std::size_t length_;
 };
 
-void AppendReasonText(std::string& text, const ValidationResult& result)
+void AppendReasonText(std::string& text, const StrictReading& result)
 {
-    switch (result.Reason) {
-    case InvalidReason::WrongLength:
-        text += "wrong length, not 10 characters";
-        break;
-    case InvalidReason::NotARegionLetter:
-        text += "first character is not a region letter";
-        break;
-    case InvalidReason::SecondCharacterNotAllowed:
-        text += "second character is not 1, 2, 8, 9 or A to D";
-        break;
-    case InvalidReason::NotADigit:
-        text += "not a digit at position ";
-        text += std::to_string(result.Position);
-        break;
-    case InvalidReason::WrongCheckDigit:
-        text += "wrong check digit, expected ";
-        text += std::to_string(result.ExpectedCheckDigit.value_or(0));
-        break;
-    case InvalidReason::None:
-        break;
-    }
+    text += NamesOf(ReasonNames, result.Reason).Text;
+    if (result.Reason == InvalidReason::NotADigit)
+        text += DecimalText(static_cast<std::uint64_t>(result.Position));
+    else if (result.Reason == InvalidReason::WrongCheckDigit)
+        text += DecimalText(static_cast<std::uint64_t>(result.ExpectedCheckDigit.value_or(0)));
 }
 
 // The kind with its category, then what is wrong: "national ID: wrong
 // check digit, expected 9".
-void AppendDescription(std::string& text, const ValidationResult& result)
+void AppendDescription(std::string& text, const StrictReading& result)
 {
     if (result.Kind != NumberKind::Unknown) {
-        text += KindText(result.Kind);
+        text += NamesOf(KindNames, result.Kind).Text;
         if (result.Category != ResidentCategory::None) {
             text += ", ";
-            text += CategoryText(result.Category);
+            text += NamesOf(CategoryNames, result.Category).Text;
         }
         if (!result.IsValid())
             text += ": ";
@@ -147,15 +111,15 @@ void PadTo(std::string& text, std::size_t width, std::size_t columnWidth)
         text.append(columnWidth - width, ' ');
 }
 
-// Everything after the number: "  valid    台北市(A)  male    national ID".
+// Everything after the plain number: "  valid    台北市(A)  male    national ID".
 // A region's text is three double-width characters and a letter in
 // brackets: nine columns on a terminal, as wide as "-" and eight blanks.
-void AppendTextColumns(std::string& text, const ValidationResult& result)
+void AppendTextColumns(std::string& text, const StrictReading& result)
 {
     text += result.IsValid() ? "  valid    " : "  invalid  ";
     text += result.Region ? result.Region->ItemText : "-        ";
     text += "  ";
-    const std::string_view gender = result.Gender == HolderGender::Unknown ? "-" : GenderCode(result.Gender);
+    const std::string_view gender = result.Gender == HolderGender::Unknown ? "-" : NamesOf(GenderNames, result.Gender).Text;
     text += gender;
     PadTo(text, gender.size(), 8);
     AppendDescription(text, result);
@@ -170,8 +134,8 @@ void AppendInputText(std::string& text, const InputLine& line)
         text += "...";
 }
 
-// Printable text is plain ASCII, so JSON needs only its quotes and
-// backslashes escaped.
+// Printable text holds no control characters, so JSON needs only its
+// quotes and backslashes escaped.
 bool NeedsJsonEscape(char c)
 {
     return c == '"' || c == '\\';
@@ -180,14 +144,10 @@ bool NeedsJsonEscape(char c)
 void AppendJsonString(std::string& json, std::string_view printable)
 {
     json += '"';
-    if (std::ranges::none_of(printable, NeedsJsonEscape)) {
-        json += printable;
-    } else {
-        for (char c : printable) {
-            if (NeedsJsonEscape(c))
-                json += '\\';
-            json += c;
-        }
+    for (char c : printable) {
+        if (NeedsJsonEscape(c))
+            json += '\\';
+        json += c;
     }
     json += '"';
 }
@@ -208,58 +168,10 @@ void AppendJsonNumberOrNull(std::string& json, std::optional<int> number)
         json += "null";
 }
 
-std::optional<int> FaultPosition(const ValidationResult& result)
+std::optional<int> FaultPosition(const StrictReading& result)
 {
     return result.Position > 0 ? std::optional<int>(result.Position) : std::nullopt;
 }
-
-class JsonReport : public Report {
-public:
-    explicit JsonReport(OutputBuffer& output) : output_(output) {}
-
-    void BeginInput(std::string_view name) override
-    {
-        quotedName_.clear();
-        AppendJsonString(quotedName_, Printable(name));
-    }
-
-    void Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result) override
-    {
-        input_.clear();
-        AppendInputText(input_, line);
-        json_.clear();
-        json_ += "{\"file\":";
-        json_ += quotedName_;
-        json_ += ",\"line\":";
-        json_ += DecimalText(lineNumber);
-        json_ += ",\"input\":";
-        AppendJsonString(json_, input_);
-        json_ += ",\"valid\":";
-        json_ += result.IsValid() ? "true" : "false";
-        json_ += ",\"kind\":";
-        AppendJsonStringOrNull(json_, KindCode(result.Kind));
-        json_ += ",\"category\":";
-        AppendJsonStringOrNull(json_, CategoryCode(result.Category));
-        json_ += ",\"region\":";
-        AppendJsonStringOrNull(json_, RegionText(result));
-        json_ += ",\"gender\":";
-        AppendJsonStringOrNull(json_, GenderCode(result.Gender));
-        json_ += ",\"reason\":";
-        AppendJsonStringOrNull(json_, ReasonCode(result.Reason));
-        json_ += ",\"position\":";
-        AppendJsonNumberOrNull(json_, FaultPosition(result));
-        json_ += ",\"expected_check_digit\":";
-        AppendJsonNumberOrNull(json_, result.ExpectedCheckDigit);
-        json_ += "}\n";
-        output_.Append(json_);
-    }
-
-private:
-    OutputBuffer& output_;
-    std::string quotedName_;
-    std::string input_; // scratch, kept to reuse its memory
-    std::string json_;  // likewise
-};
 
 // Quoted only when it must be: a comma or a quote inside. Printable text
 // never holds a line break.
@@ -278,59 +190,6 @@ void AppendCsvField(std::string& csv, std::string_view text)
     csv += '"';
 }
 
-class CsvReport : public Report {
-public:
-    explicit CsvReport(OutputBuffer& output) : output_(output)
-    {
-        output_.Append("file,line,input,valid,kind,category,region,gender,reason,position,expected_check_digit\n");
-    }
-
-    void BeginInput(std::string_view name) override
-    {
-        name_.clear();
-        AppendCsvField(name_, Printable(name));
-    }
-
-    void Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result) override
-    {
-        input_.clear();
-        AppendInputText(input_, line);
-        csv_ = name_;
-        Field(DecimalText(lineNumber));
-        csv_ += ',';
-        AppendCsvField(csv_, input_);
-        Field(result.IsValid() ? "true" : "false");
-        Field(KindCode(result.Kind));
-        Field(CategoryCode(result.Category));
-        Field(RegionText(result));
-        Field(GenderCode(result.Gender));
-        Field(ReasonCode(result.Reason));
-        OptionalNumberField(FaultPosition(result));
-        OptionalNumberField(result.ExpectedCheckDigit);
-        csv_ += '\n';
-        output_.Append(csv_);
-    }
-
-private:
-    void Field(std::string_view text)
-    {
-        csv_ += ',';
-        csv_ += text;
-    }
-
-    void OptionalNumberField(std::optional<int> number)
-    {
-        csv_ += ',';
-        if (number)
-            csv_ += DecimalText(static_cast<std::uint64_t>(*number));
-    }
-
-    OutputBuffer& output_;
-    std::string name_;
-    std::string input_; // scratch, kept to reuse its memory
-    std::string csv_;   // likewise
-};
-
 } // namespace
 
 TextReport::TextReport(OutputBuffer& output, bool nameInputs)
@@ -344,43 +203,123 @@ void TextReport::BeginInput(std::string_view name)
         prefix_ = Printable(name) + ": ";
 }
 
-void TextReport::AddAnyLine(const InputLine& line, const ValidationResult& result)
+void TextReport::AddAnyLine(const InputLine& line, const StrictReading& result)
 {
-    if (!prefix_.empty())
-        output_.Append(prefix_);
-    if (result.IsValid())
-        AddValid(line.Text, ValidColumns(result));
-    else
-        AddInvalid(line, result);
-}
-
-// Anything but a valid number may need escaping and padding; it is rare
-// enough to be built up in a string first.
-void TextReport::AddInvalid(const InputLine& line, const ValidationResult& result)
-{
+    output_.Append(prefix_);
+    if (result.IsValid() && line.Text.size() == IdNumberLength)
+        return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
+    // Anything else may need escaping and padding.
     scratch_.clear();
     AppendInputText(scratch_, line);
-    PadTo(scratch_, scratch_.size(), IdNumberLength);
-    AppendTextColumns(scratch_, result);
+    PadTo(scratch_, CharacterCount(scratch_), IdNumberLength);
+    scratch_ += "  ";
+    if (result.IsValid()) {
+        scratch_ += result.PlainNumber();
+        scratch_ += ValidColumns(result);
+    } else {
+        scratch_ += "-         ";
+        AppendTextColumns(scratch_, result);
+    }
     output_.Append(scratch_);
 }
 
-const std::string& TextReport::ValidColumns(const ValidationResult& result)
+void TextReport::MakeValidColumns(std::string& columns, const StrictReading& result)
 {
-    std::string& columns = validColumns_[ValidColumnsIndex(result)];
-    if (columns.empty())
-        AppendTextColumns(columns, result);
-    return columns;
+    AppendTextColumns(columns, result);
 }
 
-std::unique_ptr<Report> MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs)
+void JsonReport::BeginInput(std::string_view name)
+{
+    quotedName_.clear();
+    AppendJsonString(quotedName_, Printable(name));
+}
+
+void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
+{
+    input_.clear();
+    AppendInputText(input_, line);
+    json_.clear();
+    json_ += "{\"file\":";
+    json_ += quotedName_;
+    json_ += ",\"line\":";
+    json_ += DecimalText(lineNumber);
+    json_ += ",\"input\":";
+    AppendJsonString(json_, input_);
+    json_ += ",\"number\":";
+    AppendJsonStringOrNull(json_, result.PlainNumber());
+    json_ += ",\"valid\":";
+    json_ += result.IsValid() ? "true" : "false";
+    json_ += ",\"kind\":";
+    AppendJsonStringOrNull(json_, NamesOf(KindNames, result.Kind).Code);
+    json_ += ",\"category\":";
+    AppendJsonStringOrNull(json_, NamesOf(CategoryNames, result.Category).Code);
+    json_ += ",\"region\":";
+    AppendJsonStringOrNull(json_, RegionText(result));
+    json_ += ",\"gender\":";
+    AppendJsonStringOrNull(json_, NamesOf(GenderNames, result.Gender).Code);
+    json_ += ",\"reason\":";
+    AppendJsonStringOrNull(json_, NamesOf(ReasonNames, result.Reason).Code);
+    json_ += ",\"position\":";
+    AppendJsonNumberOrNull(json_, FaultPosition(result));
+    json_ += ",\"expected_check_digit\":";
+    AppendJsonNumberOrNull(json_, result.ExpectedCheckDigit);
+    json_ += "}\n";
+    output_.Append(json_);
+}
+
+CsvReport::CsvReport(OutputBuffer& output) : output_(output)
+{
+    output_.Append("file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n");
+}
+
+void CsvReport::BeginInput(std::string_view name)
+{
+    name_.clear();
+    AppendCsvField(name_, Printable(name));
+}
+
+void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
+{
+    input_.clear();
+    AppendInputText(input_, line);
+    csv_ = name_;
+    Field(DecimalText(lineNumber));
+    csv_ += ',';
+    AppendCsvField(csv_, input_);
+    Field(result.PlainNumber());
+    Field(result.IsValid() ? "true" : "false");
+    Field(NamesOf(KindNames, result.Kind).Code);
+    Field(NamesOf(CategoryNames, result.Category).Code);
+    Field(RegionText(result));
+    Field(NamesOf(GenderNames, result.Gender).Code);
+    Field(NamesOf(ReasonNames, result.Reason).Code);
+    OptionalNumberField(FaultPosition(result));
+    OptionalNumberField(result.ExpectedCheckDigit);
+    csv_ += '\n';
+    output_.Append(csv_);
+}
+
+void CsvReport::Field(std::string_view text)
+{
+    csv_ += ',';
+    csv_ += text;
+}
+
+void CsvReport::OptionalNumberField(std::optional<int> number)
+{
+    csv_ += ',';
+    if (number)
+        csv_ += DecimalText(static_cast<std::uint64_t>(*number));
+}
+
+Report MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs)
 {
     switch (format) {
-    case ReportFormat::Json: return std::make_unique<JsonReport>(output);
-    case ReportFormat::Csv: return std::make_unique<CsvReport>(output);
+    case ReportFormat::Json: return Report(std::in_place_type<JsonReport>, output);
+    case ReportFormat::Csv: return Report(std::in_place_type<CsvReport>, output);
     case ReportFormat::Text: break;
     }
-    return std::make_unique<TextReport>(output, severalInputs);
+    return Report(std::in_place_type<TextReport>, output, severalInputs);
 }
 
 } // namespace idcard::cli

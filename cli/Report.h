@@ -1,49 +1,39 @@
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "cli/CommandTypes.h"
 #include "cli/LineSplitter.h"
 #include "cli/OutputBuffer.h"
-#include "core/Validation.h"
+#include "core/StrictReading.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace idcard::cli {
 
-// Writes what check found, one output line per input line, in one of the
-// formats.
-class Report {
-public:
-    virtual ~Report() = default;
+// Each format writes what check found, one output line per input line.
+// BeginInput comes before the first line of each input ("-" is standard
+// input); Add once for every line.
 
-    // Called before the first line of each input; "-" is standard input.
-    virtual void BeginInput(std::string_view name) = 0;
-    virtual void Add(std::uint64_t lineNumber, const InputLine& line, const ValidationResult& result) = 0;
-};
-
-// Aligned columns: number, verdict, region, gender, description. Unlike
-// the other formats it is declared here, so that check, which writes text
-// unless told otherwise, can have the common case of Add inlined into its
-// loop over the lines: a valid number needs so little work that a call
-// for each line would add markedly to it.
-class TextReport final : public Report {
+// Aligned columns: the input as typed, the number in its plain form,
+// verdict, region, gender, description. Names its inputs only when there
+// are several.
+class TextReport {
 public:
     TextReport(OutputBuffer& output, bool nameInputs);
 
-    void BeginInput(std::string_view name) override;
+    void BeginInput(std::string_view name);
 
-    void Add(std::uint64_t, const InputLine& line, const ValidationResult& result) override
+    // Kept in the header so that the line loop can inline it: a valid
+    // number needs so little work that a call for each line would show.
+    void Add(std::uint64_t, const InputLine& line, const StrictReading& result)
     {
-        if (prefix_.empty() && result.IsValid()) {
-            const std::string& columns = validColumns_[ValidColumnsIndex(result)];
-            if (!columns.empty())
-                return AddValid(line.Text, columns);
-        }
+        if (prefix_.empty() && result.IsValid() && line.Text.size() == IdNumberLength)
+            return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
         AddAnyLine(line, result);
     }
 
@@ -58,7 +48,7 @@ private:
 
     // Where the columns of a valid number with this region, kind, gender
     // and category are kept.
-    static std::size_t ValidColumnsIndex(const ValidationResult& result)
+    static std::size_t ValidColumnsIndex(const StrictReading& result)
     {
         std::size_t index = static_cast<std::size_t>(result.Region->ListPosition);
         index = index * KindCount + static_cast<std::size_t>(result.Kind);
@@ -66,34 +56,83 @@ private:
         return index * CategoryCount + static_cast<std::size_t>(result.Category);
     }
 
-    // A valid number is exactly ten letters and digits, with nothing to
-    // escape or pad, so its line is put together right in the output, the
-    // number copied as a block of known size.
-    void AddValid(std::string_view number, const std::string& columns)
+    // Everything after the number on the line of a valid one. A list
+    // repeats few combinations of region, kind, gender and category, so
+    // each one's columns are made once, when first needed.
+    const std::string& ValidColumns(const StrictReading& result)
     {
-        char* const out = output_.Extend(IdNumberLength + columns.size());
-        std::memcpy(out, number.data(), IdNumberLength);
-        std::memcpy(out + IdNumberLength, columns.data(), columns.size());
+        std::string& columns = validColumns_[ValidColumnsIndex(result)];
+        if (columns.empty())
+            MakeValidColumns(columns, result);
+        return columns;
     }
 
-    // Everything Add leaves aside: the first valid number of its kind, a
-    // name before each line, an invalid number.
-    void AddAnyLine(const InputLine& line, const ValidationResult& result);
-    void AddInvalid(const InputLine& line, const ValidationResult& result);
-    const std::string& ValidColumns(const ValidationResult& result);
+    // A valid number typed in ten bytes is ten ASCII letters and digits,
+    // with nothing to escape or pad, so its line is put together right in
+    // the output. The plain form is copied in the two pieces the reading
+    // has just written it in, its two letters or digits and then its eight
+    // digits: a read that matches a fresh write is served from that write
+    // at once, while one that spans several must wait for all of them.
+    void AddValid(std::string_view typed, std::string_view plain, const std::string& columns)
+    {
+        char* const out = output_.Extend(2 * IdNumberLength + 2 + columns.size());
+        std::memcpy(out, typed.data(), IdNumberLength);
+        std::memcpy(out + IdNumberLength, "  ", 2);
+        char* const plainOut = out + IdNumberLength + 2;
+        plainOut[0] = plain[0];
+        plainOut[1] = plain[1];
+        std::memcpy(plainOut + 2, plain.data() + 2, IdNumberLength - 2);
+        std::memcpy(plainOut + IdNumberLength, columns.data(), columns.size());
+    }
+
+    // A name before the line, a number in other forms, or an invalid one.
+    void AddAnyLine(const InputLine& line, const StrictReading& result);
+    static void MakeValidColumns(std::string& columns, const StrictReading& result);
 
     OutputBuffer& output_;
     bool nameInputs_;
     std::string prefix_;
-    // A list of valid numbers repeats few combinations of region, kind,
-    // gender and category, so their columns are made once each, when first
-    // needed: making them anew for every line would cost more than checking
-    // the number.
     std::vector<std::string> validColumns_;
     std::string scratch_; // kept to reuse its memory
 };
 
-// Text names its inputs only when there are several; JSON and CSV always.
-std::unique_ptr<Report> MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs);
+// One JSON object per line.
+class JsonReport {
+public:
+    explicit JsonReport(OutputBuffer& output) : output_(output) {}
+
+    void BeginInput(std::string_view name);
+    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
+
+private:
+    OutputBuffer& output_;
+    std::string quotedName_;
+    std::string input_; // scratch, kept to reuse its memory
+    std::string json_;  // likewise
+};
+
+// Comma-separated values under a heading row.
+class CsvReport {
+public:
+    explicit CsvReport(OutputBuffer& output);
+
+    void BeginInput(std::string_view name);
+    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
+
+private:
+    void Field(std::string_view text);
+    void OptionalNumberField(std::optional<int> number);
+
+    OutputBuffer& output_;
+    std::string name_;
+    std::string input_; // scratch, kept to reuse its memory
+    std::string csv_;   // likewise
+};
+
+// The format is chosen once; check visits it once per input, so the loop
+// over the lines is compiled for each format and calls its Add directly.
+using Report = std::variant<TextReport, JsonReport, CsvReport>;
+
+Report MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs);
 
 } // namespace idcard::cli

@@ -1,9 +1,12 @@
 #include "core/Verification.h"
 
+#include "core/Ascii.h"
 #include "core/Exceptions.h"
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
+#include "core/Utf8.h"
 
+#include <algorithm>
 #include <string>
 
 namespace idcard {
@@ -19,11 +22,6 @@ namespace {
     throw EConvertError(message);
 }
 
-bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 int HexDigitValue(char c)
 {
     if (IsDecimalDigit(c))
@@ -35,63 +33,47 @@ int HexDigitValue(char c)
     return -1;
 }
 
-// The length in bytes of the UTF-8 character that begins the text. A byte
-// that starts no complete, well-formed sequence counts as one character of
-// its own, so a broken text is never cut inside a valid character.
-std::size_t FirstCharacterLength(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length > text.size())
-        return 1;
-    // After E0, ED, F0 and F4 the second byte has a narrower range: that is
-    // what rules out overlong forms, surrogates and values past U+10FFFF.
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80)
-            return 1;
-    }
-    return length;
-}
-
-char UpperCaseAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+// The digits that stand in the places weighted 8 down to 1 and the check
+// digit's place, as the rest of a typed number gives them.
+struct PositionDigits {
+    int Second;
+    SerialDigits Serial;
+    int Check;
+};
 
 // Whether the text is any one byte followed by nine ASCII digits, the shape
 // of nearly every typed number. Its rest is then always a number, at most
-// 999999999, whose position digits are its own characters, so it can be
-// judged without the conversion and the signed split, which are most of
-// the cost. A digit is no UTF-8 continuation byte, so that first byte is
-// the whole first character.
+// 999999999, whose position digits are its own characters, so they can be
+// read off without the conversion and the signed split. A digit is no
+// UTF-8 continuation byte, so that first byte is the whole first character.
 bool HasNineDigitRest(std::string_view text)
 {
-    if (text.size() != 10)
-        return false;
-    for (std::size_t i = 1; i < 10; ++i) {
-        if (!IsDecimalDigit(text[i]))
-            return false;
+    return text.size() == 10 && std::all_of(text.begin() + 1, text.end(), IsDecimalDigit);
+}
+
+PositionDigits DigitsOfNineDigitRest(std::string_view text)
+{
+    PositionDigits digits{text[1] - '0', {}, text[9] - '0'};
+    for (std::size_t k = 0; k < digits.Serial.size(); ++k)
+        digits.Serial[k] = text[2 + k] - '0';
+    return digits;
+}
+
+// Signed split of the converted rest: for a negative rest every position
+// digit is zero or negative, and the first is the whole quotient, which
+// exceeds 9 only for a hexadecimal rest of ten decimal digits.
+PositionDigits DigitsOfConvertedRest(std::int32_t rest)
+{
+    PositionDigits digits{rest / 100000000, {}, 0};
+    rest %= 100000000;
+    std::int32_t divisor = 10000000;
+    for (int& digit : digits.Serial) {
+        digit = rest / divisor;
+        rest %= divisor;
+        divisor /= 10;
     }
-    return true;
+    digits.Check = rest;
+    return digits;
 }
 
 } // namespace
@@ -142,40 +124,18 @@ std::int32_t ConvertToInteger(std::string_view text)
 
 bool JudgeIdNumber(std::string_view text)
 {
+    std::size_t firstLength = 1;
+    PositionDigits digits;
     if (HasNineDigitRest(text)) {
-        const RegionEntry* region = FindRegionByLetter(UpperCaseAscii(text[0]));
-        if (region == nullptr)
-            return false;
-        SerialDigits serial{};
-        for (std::size_t k = 0; k < serial.size(); ++k)
-            serial[k] = text[2 + k] - '0';
-        const int check = ComputeCheckDigit(region->Tens, region->Units, text[1] - '0', serial);
-        return text[9] - '0' == check;
+        digits = DigitsOfNineDigitRest(text);
+    } else {
+        firstLength = text.empty() ? 0 : DecodeFirstCharacter(text).Length;
+        digits = DigitsOfConvertedRest(ConvertToInteger(text.substr(firstLength)));
     }
-
-    const std::size_t firstLength = FirstCharacterLength(text);
-    const std::int32_t n = ConvertToInteger(text.substr(firstLength));
-
-    // Signed split: for a negative rest every position digit is zero or
-    // negative, and d1 is the whole quotient, which exceeds 9 only for a
-    // hexadecimal rest of ten decimal digits.
-    std::int32_t r = n;
-    const int d1 = r / 100000000;
-    r %= 100000000;
-    SerialDigits middle{};
-    std::int32_t divisor = 10000000;
-    for (int& digit : middle) {
-        digit = r / divisor;
-        r %= divisor;
-        divisor /= 10;
-    }
-    const int d9 = r;
-
-    const RegionEntry* region =
-        firstLength == 1 ? FindRegionByLetter(UpperCaseAscii(text[0])) : nullptr;
+    const RegionEntry* region = firstLength == 1 ? FindRegionByLetter(ToUpperAscii(text[0])) : nullptr;
     if (region == nullptr)
         return false;
-    return d9 == ComputeCheckDigit(region->Tens, region->Units, d1, middle);
+    return digits.Check == ComputeCheckDigit(region->Tens, region->Units, digits.Second, digits.Serial);
 }
 
 } // namespace idcard

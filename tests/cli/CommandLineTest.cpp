@@ -5,6 +5,8 @@
 
 #include "core/RegionTable.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,8 +74,7 @@ std::string Joined(const std::vector<std::string>& lines)
 
 namespace {
 
-struct UsageCase {
-    const char* name;
+struct UsageCase : testsupport::NamedCase {
     std::vector<std::string> arguments;
     std::string message; // part of what standard error must say
 };
@@ -87,6 +88,10 @@ const UsageCase usageCases[] = {
     {"CountWithoutValue", {"generate", "--count"}, "--count needs a value"},
     {"RegionNotALetter", {"generate", "--region", "A1"}, "--region takes region letters A to Z or any"},
     {"RegionEmpty", {"generate", "--region="}, "--region takes region letters"},
+    {"RegionNamesTheBadPart", {"generate", "--region", "AB7"}, "not '7' in 'AB7'"},
+    {"RegionNamesABadCharacterWhole", {"generate", "--region", "A台"}, "not '台' in 'A台'"},
+    {"RegionAnyAmongLetters", {"generate", "--region", "any,A"}, "--region takes any alone, not among letters: 'any' in 'any,A'"},
+    {"RegionAnyRunTogether", {"generate", "--region=BAnyC"}, "'Any' in 'BAnyC'"},
     {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2 or any, not '3'"},
     {"KindUnknown", {"generate", "--kind", "legacy"}, "--kind takes national or resident"},
     {"SeedNotANumber", {"generate", "--seed", "0x10"}, "--seed takes a whole number"},
@@ -97,11 +102,6 @@ const UsageCase usageCases[] = {
     {"CheckUnknownOption", {"check", "--count", "3"}, "unknown option '--count' for check"},
     {"ControlCharactersAreEscaped", {"generate", "--kind", "\x1b[31m"}, "not '\\x1B[31m'"},
 };
-
-void PrintTo(const UsageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
 
@@ -117,8 +117,7 @@ TEST_P(UsageError, ExitsWithTwoAndSaysWhy)
     EXPECT_NE(run.err.find("Try 'varnolt-cli --help'"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, UsageError, testing::ValuesIn(usageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageError, testing::ValuesIn(usageCases), testsupport::CaseName);
 
 TEST(Help, NamesBothCommandsAndEveryOption)
 {
@@ -152,51 +151,65 @@ TEST(CheckReport, TextNamesKindRegionGenderAndTheFirstFault)
                               "A323456789\n"
                               "A1234x6789\n"
                               "\n"
-                              "\xFF\xFE junk\\\n";
+                              "\xFF\xFE junk\\\n"
+                              "\u3000Ａ１２３４５６７８９\u3000\n"
+                              "ａ123456789\n"
+                              "台123456789\n"
+                              "Ａ１２３４台６７８９\n"
+                              "A1\u06623456789\n"
+                              "A1\u202E3456789\n";
     const CliRun run = RunCli({"check"}, input);
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, Joined({
-        "A123456789  valid    台北市(A)  male    national ID",
-        "b970000009  valid    台中市(B)  female  resident certificate, national without household registration",
-        "AA12345675  valid    台北市(A)  male    legacy resident certificate",
-        "A123456788  invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
-        "A12345      invalid  -          -       wrong length, not 10 characters",
-        "1123456789  invalid  -          -       first character is not a region letter",
-        "A323456789  invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
-        "A1234x6789  invalid  台北市(A)  male    national ID: not a digit at position 6",
-        "            invalid  -          -       wrong length, not 10 characters",
-        "\\xFF\\xFE junk\\\\  invalid  -          -       wrong length, not 10 characters",
+        "A123456789  A123456789  valid    台北市(A)  male    national ID",
+        "b970000009  B970000009  valid    台中市(B)  female  resident certificate, national without household registration",
+        "AA12345675  AA12345675  valid    台北市(A)  male    legacy resident certificate",
+        "A123456788  -           invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
+        "A12345      -           invalid  -          -       wrong length, not 10 characters",
+        "1123456789  -           invalid  -          -       first character is not a region letter",
+        "A323456789  -           invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
+        "A1234x6789  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "\\xFF\\xFE junk\\\\  -           invalid  -          -       wrong length, not 10 characters",
+        "Ａ１２３４５６７８９  A123456789  valid    台北市(A)  male    national ID",
+        "ａ123456789  A123456789  valid    台北市(A)  male    national ID",
+        "台123456789  -           invalid  -          -       first character is not a region letter",
+        "Ａ１２３４台６７８９  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "A1\u06623456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
+        "A1\\xE2\\x80\\xAE3456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
     }));
 }
 
 TEST(CheckReport, JsonGivesOneObjectPerLine)
 {
-    const CliRun run = RunCli({"check", "--json"}, "K881234562\nA823456785\n\"q\\\n");
+    const CliRun run = RunCli({"check", "--json"}, "K881234562\nA823456785\n\"q\\\n\n \t\nｋ８８１２３４５６２\n");
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     EXPECT_EQ(run.out, Joined({
-        R"j({"file":"-","line":1,"input":"K881234562","valid":true,"kind":"resident_certificate",)j"
-        R"j("category":"hong_kong_or_macao","region":"苗栗縣(K)","gender":"male","reason":null,)j"
-        R"j("position":null,"expected_check_digit":2})j",
-        R"j({"file":"-","line":2,"input":"A823456785","valid":false,"kind":"resident_certificate",)j"
+        R"j({"file":"-","line":1,"input":"K881234562","number":"K881234562","valid":true,)j"
+        R"j("kind":"resident_certificate","category":"hong_kong_or_macao","region":"苗栗縣(K)","gender":"male",)j"
+        R"j("reason":null,"position":null,"expected_check_digit":2})j",
+        R"j({"file":"-","line":2,"input":"A823456785","number":null,"valid":false,"kind":"resident_certificate",)j"
         R"j("category":"foreign_or_stateless","region":"台北市(A)","gender":"male","reason":"wrong_check_digit",)j"
         R"j("position":10,"expected_check_digit":3})j",
-        R"j({"file":"-","line":3,"input":"\"q\\\\","valid":false,"kind":null,)j"
+        R"j({"file":"-","line":3,"input":"\"q\\\\","number":null,"valid":false,"kind":null,)j"
         R"j("category":null,"region":null,"gender":null,"reason":"wrong_length",)j"
         R"j("position":null,"expected_check_digit":null})j",
+        R"j({"file":"-","line":6,"input":"ｋ８８１２３４５６２","number":"K881234562","valid":true,)j"
+        R"j("kind":"resident_certificate","category":"hong_kong_or_macao","region":"苗栗縣(K)","gender":"male",)j"
+        R"j("reason":null,"position":null,"expected_check_digit":2})j",
     }));
 }
 
 TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
 {
-    const std::string file = WriteTempFile("list.csv.txt", "A1234x6789\nA1,\"x\"\nFB00000006\n");
+    const std::string file = WriteTempFile("list.csv.txt", "A1234x6789\nA1,\"x\"\n\u3000\nfｂ00000006\n");
     const CliRun run = RunCli({"check", "--csv", file});
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     EXPECT_EQ(run.out, Joined({
-        "file,line,input,valid,kind,category,region,gender,reason,position,expected_check_digit",
-        file + ",1,A1234x6789,false,national_id,,台北市(A),male,not_a_digit,6,",
-        file + ",2,\"A1,\"\"x\"\"\",false,,,,,wrong_length,,",
-        file + ",3,FB00000006,true,legacy_resident_certificate,,台北縣(F),female,,,6",
+        "file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        file + ",1,A1234x6789,,false,national_id,,台北市(A),male,not_a_digit,6,",
+        file + ",2,\"A1,\"\"x\"\"\",,false,,,,,wrong_length,,",
+        file + ",4,fｂ00000006,FB00000006,true,legacy_resident_certificate,,台北縣(F),female,,,6",
     }));
 }
 
@@ -204,8 +217,7 @@ TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
 
 namespace {
 
-struct StatusCase {
-    const char* name;
+struct StatusCase : testsupport::NamedCase {
     std::string input;
     int exitStatus;
     std::size_t lines;
@@ -215,17 +227,19 @@ const StatusCase statusCases[] = {
     {"AllValid", "A123456789\nB970000009\n", AllValid, 2},
     {"OneInvalid", "A123456789\nA123456788\n", SomeInvalid, 2},
     {"EmptyInput", "", AllValid, 0},
-    {"EmptyLineIsInvalid", "A123456789\n\n", SomeInvalid, 2},
+    {"BlankLinesAreSkipped", "\nA123456789\n\n \t\r\n\u3000\u00A0\n", AllValid, 1},
     {"NoFinalNewline", "A123456789\nA123456788", SomeInvalid, 2},
     {"NoFinalNewlineValid", "A123456789", AllValid, 1},
     {"WindowsLineEnds", "A123456789\r\nB970000009\r\n", AllValid, 2},
-    {"BlankLineAtEndWithoutNewline", "A123456789\n   ", SomeInvalid, 2},
+    {"BlankLineAtEndWithoutNewline", "A123456789\n   ", AllValid, 1},
+    {"OnlyBlankLines", "\n\n  \n", AllValid, 0},
+    {"FullWidthNumber", "Ａ１２３４５６７８９\n", AllValid, 1},
+    {"WideBlanksAround", "\u3000\u3000A123456789\u00A0\n", AllValid, 1},
+    {"ArabicIndicDigitIsNoDigit", "A1\u06623456789\n", SomeInvalid, 1},
+    {"Utf8MarkIsSkipped", "\xEF\xBB\xBF" "A123456789\n", AllValid, 1},
+    {"Utf8MarkAloneIsAnEmptyInput", "\xEF\xBB\xBF", AllValid, 0},
+    {"Utf8MarkOnlyAtTheStart", "A123456789\n\xEF\xBB\xBF" "A123456789\n", SomeInvalid, 2},
 };
-
-void PrintTo(const StatusCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CheckStatus : public testing::TestWithParam<StatusCase> {};
 
@@ -240,8 +254,7 @@ TEST_P(CheckStatus, OneReportLinePerInputLine)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, CheckStatus, testing::ValuesIn(statusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, CheckStatus, testing::ValuesIn(statusCases), testsupport::CaseName);
 
 TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
 {
@@ -252,9 +265,26 @@ TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
     EXPECT_EQ(run.exitStatus, Trouble);
     EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + missing + "': No such file or directory\n");
     EXPECT_EQ(run.OutLines(),
-              (std::vector<std::string>{good + ": A123456789  valid    台北市(A)  male    national ID",
-                                        bad + ": A123456788  invalid  台北市(A)  male    national ID: wrong check "
-                                              "digit, expected 9"}));
+              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
+                                        bad + ": A123456788  -           invalid  台北市(A)  male    national ID: "
+                                              "wrong check digit, expected 9"}));
+}
+
+// A UTF-16 file read line by line would be nonsense: it is refused by name,
+// whichever byte order its mark gives, and the other inputs are checked.
+TEST(CheckInputs, Utf16FileIsRefusedAndTheOthersAreStillChecked)
+{
+    const std::string little = WriteTempFile("little.txt", std::string("\xFF\xFE" "A\0" "1\0", 6));
+    const std::string big = WriteTempFile("big.txt", std::string("\xFE\xFF" "\0A", 4));
+    const std::string good = WriteTempFile("good.txt", "\xEF\xBB\xBF" "A123456789\n");
+    const CliRun run = RunCli({"check", little, good, big, "-"}, "B970000009\n");
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.err, "varnolt-cli: cannot read '" + little + "': it is UTF-16 text; save it as UTF-8\n"
+                       "varnolt-cli: cannot read '" + big + "': it is UTF-16 text; save it as UTF-8\n");
+    EXPECT_EQ(run.OutLines(),
+              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
+                                        "-: B970000009  B970000009  valid    台中市(B)  female  resident "
+                                        "certificate, national without household registration"}));
 }
 
 TEST(CheckInputs, DirectoryIsAnUnreadableFile)
@@ -273,9 +303,9 @@ TEST(CheckInputs, DashIsStandardInputAmongFiles)
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     const std::vector<std::string> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[0].starts_with(R"({"file":")" + file + R"(","line":1,"input":"A123456789","valid":true)"))
+    EXPECT_TRUE(lines[0].starts_with(R"({"file":")" + file + R"(","line":1,"input":"A123456789","number":"A123456789","valid":true)"))
         << lines[0];
-    EXPECT_TRUE(lines[1].starts_with(R"({"file":"-","line":1,"input":"A123456788","valid":false)")) << lines[1];
+    EXPECT_TRUE(lines[1].starts_with(R"({"file":"-","line":1,"input":"A123456788","number":null,"valid":false)")) << lines[1];
 }
 
 TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
@@ -283,12 +313,15 @@ TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
     WriteTempFile("--json", "A123456789\n");
     const CliRun run = RunCli({"check", "--", "--json"});
     EXPECT_EQ(run.exitStatus, AllValid);
-    EXPECT_EQ(run.out, "A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.out, "A123456789  A123456789  valid    台北市(A)  male    national ID\n");
 }
 
 TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
 {
-    const std::string file = WriteTempFile("many.txt", std::string(20000, '\n'));
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "x\n";
+    const std::string file = WriteTempFile("many.txt", lines);
     const CliRun checked = RunCliWritingTo("/dev/full", {"check", file});
     EXPECT_EQ(checked.exitStatus, Trouble);
     EXPECT_EQ(checked.err, "varnolt-cli: cannot write the output: No space left on device\n");
@@ -309,7 +342,8 @@ TEST(CheckRobustness, EveryByteValueGetsAReasonAndShowableOutput)
         input += std::string(10, static_cast<char>(byte)) + '\n';               // ten of it
         input += "A12345678" + std::string(1, static_cast<char>(byte)) + '\n'; // as check digit
         input += std::string(1, static_cast<char>(byte)) + "123456789\n";     // as letter
-        lines += 3;
+        const bool blank = byte == ' ' || (byte >= '\t' && byte <= '\r');
+        lines += blank ? 2 : 3; // a line of blanks alone is skipped
     }
     for (const auto& format : {std::vector<std::string>{"check"}, {"check", "--json"}, {"check", "--csv"}}) {
         const CliRun run = RunCli(format, input);
@@ -333,8 +367,8 @@ TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     const std::vector<std::string> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(64, '7') + "...  invalid  -          -       wrong length, not 10 characters");
-    EXPECT_EQ(lines[1], "A123456789  valid    台北市(A)  male    national ID");
+    EXPECT_EQ(lines[0], std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
+    EXPECT_EQ(lines[1], "A123456789  A123456789  valid    台北市(A)  male    national ID");
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
 }
 
@@ -345,6 +379,13 @@ TEST(CheckRobustness, LongRunsOfBlanksAroundANumber)
     const CliRun run = RunCli({"check"}, blanks + "A123456789" + blanks + "\n\t\tB970000009" + blanks);
     EXPECT_EQ(run.exitStatus, AllValid);
     EXPECT_EQ(run.OutLines().size(), 2u);
+
+    std::string wide;
+    for (int i = 0; i < 100000; ++i)
+        wide += i % 2 == 0 ? "\u3000" : "\u00A0";
+    const CliRun wideRun = RunCli({"check"}, wide + "A123456789" + wide + "\n" + wide + "\n" + wide);
+    EXPECT_EQ(wideRun.exitStatus, AllValid);
+    EXPECT_EQ(wideRun.OutLines().size(), 1u);
 }
 
 // Many lines of many lengths, so that reads end at every kind of place:
@@ -374,6 +415,43 @@ TEST(CheckRobustness, LinesCutByReadsAreCheckedWhole)
     EXPECT_EQ(fromPipe.out, fromFile.out);
 }
 
+// The same for the forms an input method types, whose characters and
+// blanks are several bytes long: reads end inside them too, and blank
+// lines between keep every line's number.
+TEST(CheckRobustness, WideFormsCutByReadsAreCheckedWhole)
+{
+    const CliRun generated = RunCli({"generate", "--count", "5000", "--seed", "12"});
+    ASSERT_EQ(generated.exitStatus, 0);
+    const auto fullWidth = [](const std::string& number) {
+        std::string wide;
+        for (char c : number) // U+FF10 to U+FF19 and U+FF21 to U+FF3A
+            wide += c <= '9' ? std::string{'\xEF', '\xBC', static_cast<char>('\x90' + (c - '0'))}
+                             : std::string{'\xEF', '\xBC', static_cast<char>('\xA1' + (c - 'A'))};
+        return wide;
+    };
+    std::string typed;
+    int i = 0;
+    for (const std::string& number : generated.OutLines()) {
+        for (int k = 0; k < i % 7; ++k)
+            typed += k % 2 == 0 ? "\u3000" : "\u00A0";
+        typed += i % 3 == 0 ? fullWidth(number) : number;
+        typed += std::string(static_cast<std::size_t>(i % 4), ' ') + (i % 5 == 0 ? "\u3000\n\n" : "\n");
+        ++i;
+    }
+    const CliRun whole = RunCli({"check", "--csv"}, typed);
+    EXPECT_EQ(whole.exitStatus, AllValid);
+    const std::vector<std::string> lines = whole.OutLines();
+    ASSERT_EQ(lines.size(), 5001u);
+    EXPECT_TRUE(lines.back().starts_with("-,6000,")) << lines.back();
+
+    const CliRun fromPipe = RunCliFed({"check", "--csv"}, [&](const auto& write) {
+        for (std::size_t at = 0; at < typed.size(); at += 991)
+            write(std::string_view(typed).substr(at, 991));
+    });
+    EXPECT_EQ(fromPipe.exitStatus, AllValid);
+    EXPECT_TRUE(fromPipe.out == whole.out); // not EXPECT_EQ: the diff would be the whole output
+}
+
 // --- generate -------------------------------------------------------------------
 
 TEST(Generate, WritesCountNumbersOfTheLayout)
@@ -401,8 +479,7 @@ TEST(Generate, CountDefaultsToOneAndMayBeZero)
 
 namespace {
 
-struct ChoiceCase {
-    const char* name;
+struct ChoiceCase : testsupport::NamedCase {
     std::vector<std::string> options;
     std::string letters; // allowed first characters
     std::string seconds; // allowed second characters
@@ -413,15 +490,13 @@ const ChoiceCase choiceCases[] = {
     {"SmallLettersWithCommas", {"--region=a,z"}, "AZ", "12"},
     {"RegionsRunTogether", {"--region", "XYZ"}, "XYZ", "12"},
     {"AnyRegion", {"--region", "ANY"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12"},
+    {"AnyInSmallLetters", {"--region", "any"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "12"},
+    {"RegionsANAndYWithCommas", {"--region", "A,N,Y"}, "ANY", "12"},
+    {"RegionsANAndYRunTogether", {"--region", "nay"}, "ANY", "12"},
     {"Women", {"--gender", "2"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "2"},
     {"ResidentMen", {"--kind", "resident", "--gender", "1"}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "8"},
     {"Residents", {"--kind", "resident", "--region", "K"}, "K", "89"},
 };
-
-void PrintTo(const ChoiceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class GenerateChoice : public testing::TestWithParam<ChoiceCase> {};
 
@@ -444,8 +519,7 @@ TEST_P(GenerateChoice, DrawsOnlyFromWhatWasChosenAndAllOfIt)
     EXPECT_EQ(seconds, std::set<char>(c.seconds.begin(), c.seconds.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, GenerateChoice, testing::ValuesIn(choiceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, GenerateChoice, testing::ValuesIn(choiceCases), testsupport::CaseName);
 
 TEST(Generate, EverySerialDigitTakesEveryValue)
 {

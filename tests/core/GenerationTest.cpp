@@ -3,6 +3,7 @@
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
 #include "core/Verification.h"
+#include "tests/support/GenerationFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,6 @@
 using namespace idcard;
 
 namespace {
-
-GenerationSettings SettingsFor(const RegionEntry& region, int gender, int batchCount = 0)
-{
-    return {region.Letter, region.Tens, region.Units, gender, batchCount};
-}
-
-CalendarClock FixedClock(std::int64_t seconds)
-{
-    return [seconds] { return seconds; };
-}
 
 // Checks a generated number against the layout and the check-digit rule
 // independently of how it was made.

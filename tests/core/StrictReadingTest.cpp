@@ -1,6 +1,8 @@
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
-#include "core/Validation.h"
+#include "core/StrictReading.h"
+
+#include "tests/support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,7 @@ namespace {
 
 // The check digits below were worked out by hand from the weights, not by
 // the code under test.
-struct ValidCase {
-    const char* name;
+struct ValidCase : testsupport::NamedCase {
     std::string text;
     char letter;
     NumberKind kind;
@@ -58,10 +59,16 @@ const ValidCase validCases[] = {
      HolderGender::Female, 4},
     {"LegacySmallLetters", "zc02468022", 'Z', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
      HolderGender::Male, 2},
+    // A Chinese input method in full-width mode types these forms.
+    {"FullWidthLetter", "Ａ123456789", 'A', NumberKind::NationalId, ResidentCategory::None, HolderGender::Male, 9},
+    {"FullWidthDigit", "A１23456789", 'A', NumberKind::NationalId, ResidentCategory::None, HolderGender::Male, 9},
+    {"FullWidthThroughout", "Ｂ９７００００００９", 'B', NumberKind::ResidentCertificate,
+     ResidentCategory::NationalWithoutHouseholdRegistration, HolderGender::Female, 9},
+    {"FullWidthSmallLetters", "ｚｃ02468022", 'Z', NumberKind::LegacyResidentCertificate, ResidentCategory::None,
+     HolderGender::Male, 2},
 };
 
-struct InvalidCase {
-    const char* name;
+struct InvalidCase : testsupport::NamedCase {
     std::string text;
     InvalidReason reason;
     int position;
@@ -74,10 +81,12 @@ const InvalidCase invalidCases[] = {
     {"NineCharacters", "A12345678", InvalidReason::WrongLength, 0, std::nullopt},
     {"ElevenCharacters", "A1234567890", InvalidReason::WrongLength, 0, std::nullopt},
     {"BlankInside", "A 123456789", InvalidReason::WrongLength, 0, std::nullopt},
-    {"FullWidthLetter", "\xEF\xBC\xA1" "123456789", InvalidReason::WrongLength, 0, std::nullopt},
+    {"NineCharactersOfTwelveBytes", "Ａ12345678", InvalidReason::WrongLength, 0, std::nullopt},
+    {"ElevenFullWidthCharacters", "Ａ１２３４５６７８９０", InvalidReason::WrongLength, 0, std::nullopt},
+    {"TenBytesOfEightCharacters", "台1234567", InvalidReason::WrongLength, 0, std::nullopt},
     {"VeryLong", std::string(100000, '7'), InvalidReason::WrongLength, 0, std::nullopt},
     {"DigitFirst", "1123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
-    {"ChineseFirst", "\xE5\x8F\xB0" "1234567", InvalidReason::NotARegionLetter, 1, std::nullopt},
+    {"ChineseFirst", "台123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"BrokenUtf8First", "\xFF" "123456789", InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"NulFirst", std::string("\0" "123456789", 10), InvalidReason::NotARegionLetter, 1, std::nullopt},
     {"GenderZero", "A023456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
@@ -88,21 +97,17 @@ const InvalidCase invalidCases[] = {
     {"LetterThird", "A1x3456789", InvalidReason::NotADigit, 3, std::nullopt},
     {"BlankSixth", "A1234 6789", InvalidReason::NotADigit, 6, std::nullopt},
     {"LetterForCheckDigit", "A12345678X", InvalidReason::NotADigit, 10, std::nullopt},
+    {"ArabicIndicDigit", "A1\u06623456789", InvalidReason::NotADigit, 3, std::nullopt},
+    {"PositionCountsCharactersNotBytes", "Ａ１２３４台６７８９", InvalidReason::NotADigit, 6, std::nullopt},
+    {"BrokenUtf8AmongDigits", "Ａ12\xFF" "456789", InvalidReason::NotADigit, 4, std::nullopt},
+    {"IdeographicSpaceInside", "A\u300023456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"FullWidthLetterAfterD", "Aｅ23456789", InvalidReason::SecondCharacterNotAllowed, 2, std::nullopt},
+    {"FullWidthWrongCheckDigit", "Ａ１２３４５６７８８", InvalidReason::WrongCheckDigit, 10, 9},
     {"NulForCheckDigit", std::string("A12345678\0", 10), InvalidReason::NotADigit, 10, std::nullopt},
     {"NationalWrongCheckDigit", "A123456788", InvalidReason::WrongCheckDigit, 10, 9},
     {"ResidentWrongCheckDigit", "A800000015", InvalidReason::WrongCheckDigit, 10, 4},
     {"LegacyWrongCheckDigit", "AA12345678", InvalidReason::WrongCheckDigit, 10, 5},
 };
-
-void PrintTo(const ValidCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-void PrintTo(const InvalidCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ValidNumber : public testing::TestWithParam<ValidCase> {};
 class InvalidNumber : public testing::TestWithParam<InvalidCase> {};
@@ -112,7 +117,7 @@ class InvalidNumber : public testing::TestWithParam<InvalidCase> {};
 TEST_P(ValidNumber, IsDecodedWhole)
 {
     const ValidCase& c = GetParam();
-    const ValidationResult result = ValidateIdNumber(c.text);
+    const StrictReading result = ReadIdNumberStrictly(c.text);
     EXPECT_TRUE(result.IsValid());
     EXPECT_EQ(result.Reason, InvalidReason::None);
     EXPECT_EQ(result.Position, 0);
@@ -124,51 +129,49 @@ TEST_P(ValidNumber, IsDecodedWhole)
     EXPECT_EQ(result.ExpectedCheckDigit, c.checkDigit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ValidNumber, testing::ValuesIn(validCases), testsupport::CaseName);
 
 TEST_P(InvalidNumber, GivesTheFirstFault)
 {
     const InvalidCase& c = GetParam();
-    const ValidationResult result = ValidateIdNumber(c.text);
+    const StrictReading result = ReadIdNumberStrictly(c.text);
     EXPECT_FALSE(result.IsValid());
     EXPECT_EQ(result.Reason, c.reason);
     EXPECT_EQ(result.Position, c.position);
     EXPECT_EQ(result.ExpectedCheckDigit, c.expectedCheckDigit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reasons, InvalidNumber, testing::ValuesIn(invalidCases), testsupport::CaseName);
 
 // What was read before the fault is still reported, so a reader learns
 // the region of a number whose digits are wrong.
-TEST(Validation, DecodesWhatComesBeforeTheFault)
+TEST(StrictReading, DecodesWhatComesBeforeTheFault)
 {
-    const ValidationResult wrongLength = ValidateIdNumber("A1234");
+    const StrictReading wrongLength = ReadIdNumberStrictly("A1234");
     EXPECT_EQ(wrongLength.Region, nullptr);
     EXPECT_EQ(wrongLength.Kind, NumberKind::Unknown);
     EXPECT_EQ(wrongLength.Gender, HolderGender::Unknown);
 
-    const ValidationResult badSecond = ValidateIdNumber("Q523456789");
+    const StrictReading badSecond = ReadIdNumberStrictly("Q523456789");
     ASSERT_NE(badSecond.Region, nullptr);
     EXPECT_EQ(badSecond.Region->Letter, 'Q');
     EXPECT_EQ(badSecond.Kind, NumberKind::Unknown);
 
-    const ValidationResult badDigit = ValidateIdNumber("B9123x5678");
+    const StrictReading badDigit = ReadIdNumberStrictly("B9123x5678");
     ASSERT_NE(badDigit.Region, nullptr);
     EXPECT_EQ(badDigit.Region->Letter, 'B');
     EXPECT_EQ(badDigit.Kind, NumberKind::ResidentCertificate);
     EXPECT_EQ(badDigit.Gender, HolderGender::Female);
     EXPECT_EQ(badDigit.Category, ResidentCategory::None);
 
-    const ValidationResult wrongCheck = ValidateIdNumber("K881234561");
+    const StrictReading wrongCheck = ReadIdNumberStrictly("K881234561");
     EXPECT_EQ(wrongCheck.Category, ResidentCategory::HongKongOrMacao);
     EXPECT_EQ(wrongCheck.Gender, HolderGender::Male);
 }
 
 // Every region letter, in both cases, finds its own table entry; the
 // digits come from the check-digit rule the window uses too.
-TEST(Validation, EveryRegionLetterIsDecoded)
+TEST(StrictReading, EveryRegionLetterIsDecoded)
 {
     const SerialDigits serial{3, 1, 4, 1, 5, 9, 2};
     for (const RegionEntry& region : RegionTable) {
@@ -177,7 +180,7 @@ TEST(Validation, EveryRegionLetterIsDecoded)
         for (bool small : {false, true}) {
             if (small)
                 number[0] = static_cast<char>(number[0] - 'A' + 'a');
-            const ValidationResult result = ValidateIdNumber(number);
+            const StrictReading result = ReadIdNumberStrictly(number);
             EXPECT_TRUE(result.IsValid()) << number;
             EXPECT_EQ(result.Region, &region) << number;
         }
@@ -186,14 +189,14 @@ TEST(Validation, EveryRegionLetterIsDecoded)
 
 // The digits are tested eight at a time; every byte value in every digit
 // place must still be told apart from a digit, and its place named.
-TEST(Validation, EveryNonDigitByteInEveryDigitPlaceIsFound)
+TEST(StrictReading, EveryNonDigitByteInEveryDigitPlaceIsFound)
 {
     const std::string valid = "A123456789";
     for (std::size_t place = 2; place < valid.size(); ++place) {
         for (int byte = 0; byte < 256; ++byte) {
             std::string number = valid;
             number[place] = static_cast<char>(byte);
-            const ValidationResult result = ValidateTrimmedIdNumber(number);
+            const StrictReading result = ReadTrimmedIdNumberStrictly(number);
             if (byte >= '0' && byte <= '9') {
                 EXPECT_NE(result.Reason, InvalidReason::NotADigit) << place << ' ' << byte;
             } else {
@@ -205,17 +208,41 @@ TEST(Validation, EveryNonDigitByteInEveryDigitPlaceIsFound)
 }
 
 // Text already trimmed gives the same verdict by either entry point.
-TEST(Validation, TrimmedEntryAgreesWithTheFullOne)
+TEST(StrictReading, TrimmedEntryAgreesWithTheFullOne)
 {
     for (const ValidCase& c : validCases) {
         std::string_view trimmed = c.text;
         trimmed.remove_prefix(std::min(trimmed.find_first_not_of(" \t\r\n"), trimmed.size()));
         trimmed.remove_suffix(trimmed.size() - (trimmed.find_last_not_of(" \t\r\n") + 1));
-        EXPECT_TRUE(ValidateTrimmedIdNumber(trimmed).IsValid()) << c.name;
+        EXPECT_TRUE(ReadTrimmedIdNumberStrictly(trimmed).IsValid()) << c.name;
     }
     for (const InvalidCase& c : invalidCases) {
         if (c.text.find_first_of(" \t\r\n\v\f") != std::string::npos)
             continue;
-        EXPECT_EQ(ValidateTrimmedIdNumber(c.text).Reason, c.reason) << c.name;
+        EXPECT_EQ(ReadTrimmedIdNumberStrictly(c.text).Reason, c.reason) << c.name;
     }
+}
+
+// The blanks a Chinese input method types count as blanks around a number,
+// but not inside it; the number itself is reported in its plain form.
+TEST(StrictReading, WideBlanksSurroundANumberLikeAsciiOnes)
+{
+    for (const char* text : {"\u3000A123456789", "A123456789\u3000\u3000", "\u00A0 \u3000A123456789\t\u00A0"}) {
+        const StrictReading result = ReadIdNumberStrictly(text);
+        EXPECT_TRUE(result.IsValid()) << text;
+        EXPECT_EQ(result.PlainNumber(), "A123456789") << text;
+    }
+    EXPECT_EQ(TrimSurroundingBlanks("\u3000 \u00A0x\u3000y\u00A0\r"), "x\u3000y");
+    EXPECT_EQ(TrimSurroundingBlanks("\u3000\u00A0 "), "");
+    // A lone first byte of either blank is no blank.
+    EXPECT_EQ(ReadIdNumberStrictly("\xE3\x80" "A123456789").Reason, InvalidReason::WrongLength);
+}
+
+TEST(StrictReading, PlainNumberIsCapitalsAndAsciiDigitsOfAValidNumberOnly)
+{
+    EXPECT_EQ(ReadIdNumberStrictly("a123456789").PlainNumber(), "A123456789");
+    EXPECT_EQ(ReadIdNumberStrictly(" ｚｃ０２４６８０２２ ").PlainNumber(), "ZC02468022");
+    EXPECT_EQ(ReadIdNumberStrictly("fb00000006").PlainNumber(), "FB00000006");
+    EXPECT_EQ(ReadIdNumberStrictly("A123456788").PlainNumber(), "");
+    EXPECT_EQ(ReadIdNumberStrictly("Ａ12345678").PlainNumber(), "");
 }

@@ -2,6 +2,7 @@
 
 #include "core/RegionTable.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -40,10 +41,13 @@ enum class InvalidReason {
     WrongCheckDigit,
 };
 
+// Characters in a number, from the region letter to the check digit.
+inline constexpr std::size_t IdNumberLength = 10;
+
 // What a strict reading of a text found. The region, kind and gender are
 // filled in as far as the text was read before its first fault; the
 // category and the expected check digit once every digit has been read.
-struct ValidationResult {
+struct StrictReading {
     InvalidReason Reason = InvalidReason::None;
     int Position = 0; // 1-based place of the faulty character; 0 for none or a wrong length
     NumberKind Kind = NumberKind::Unknown;
@@ -51,31 +55,45 @@ struct ValidationResult {
     const RegionEntry* Region = nullptr;
     HolderGender Gender = HolderGender::Unknown;
     std::optional<int> ExpectedCheckDigit;
+    std::array<char, IdNumberLength> Plain{}; // the number in capitals and ASCII digits, once valid
 
     bool IsValid() const { return Reason == InvalidReason::None; }
+
+    // The number in its plain form, whatever forms it was typed in; empty
+    // for an invalid text.
+    std::string_view PlainNumber() const
+    {
+        return IsValid() ? std::string_view(Plain.data(), Plain.size()) : std::string_view();
+    }
 };
 
-// Characters in a number, from the region letter to the check digit.
-inline constexpr std::size_t IdNumberLength = 10;
-
-// The blanks that may surround a number: ASCII white space, which is the
-// space and the run from tab to carriage return. Tested at both ends of
-// every line that check reads, so written as two comparisons, not six.
+// The ASCII blanks that may surround a number: the space and the run from
+// tab to carriage return, written as that run.
 constexpr bool IsSurroundingBlank(char c)
 {
     static_assert('\t' + 1 == '\n' && '\n' + 1 == '\v' && '\v' + 1 == '\f' && '\f' + 1 == '\r');
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Strict validation of one number of any kind. Surrounding blanks are
-// ignored and small letters count as capitals; everything else must follow
-// the layout exactly, and only ASCII '0' to '9' count as digits. Unlike
-// JudgeIdNumber, which keeps the window's lenient verdict, this looks at
-// length, letters and gender character too.
-ValidationResult ValidateIdNumber(std::string_view text);
+// The text without the blanks around it: ASCII white space, the
+// ideographic space U+3000 that a Chinese input method types, and the
+// no-break space U+00A0.
+std::string_view TrimSurroundingBlanks(std::string_view text);
+
+// The strict reading of one number of any kind, as a bulk check needs it:
+// the verdict, what the number says, and its first fault. The text is
+// UTF-8, and its length and every position count characters. Surrounding
+// blanks are ignored; small letters count as capitals, and the full-width
+// letters and digits of an input method as their ASCII forms. Everything
+// else must follow the layout exactly: other digits, such as Arabic-Indic
+// ones, are no digits. JudgeIdNumber, the window's lenient judge, answers
+// only whether the check digit fits and reads the rest as an integer; this
+// reading looks at length, letters and the second character too, and
+// never raises.
+StrictReading ReadIdNumberStrictly(std::string_view text);
 
 // The same for a text that has no surrounding blanks, such as a line whose
 // reader has trimmed it already: a blank at either end is then a fault.
-ValidationResult ValidateTrimmedIdNumber(std::string_view trimmed);
+StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed);
 
 } // namespace idcard

@@ -1,14 +1,15 @@
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 using namespace idcard;
 
 namespace {
 
-struct CheckDigitCase {
-    const char* name;
+struct CheckDigitCase : testsupport::NamedCase {
     char letter;
     int gender;
     SerialDigits serial;
@@ -25,11 +26,6 @@ const CheckDigitCase checkDigitCases[] = {
     {"AllNines", 'O', 9, {9, 9, 9, 9, 9, 9, 9}, 8},
 };
 
-void PrintTo(const CheckDigitCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CheckDigit : public testing::TestWithParam<CheckDigitCase> {};
 
 } // namespace
@@ -42,8 +38,7 @@ TEST_P(CheckDigit, MakesTheWeightedSumAMultipleOfTen)
     EXPECT_EQ(ComputeCheckDigit(region->Tens, region->Units, c.gender, c.serial), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(KnownNumbers, CheckDigit, testing::ValuesIn(checkDigitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KnownNumbers, CheckDigit, testing::ValuesIn(checkDigitCases), testsupport::CaseName);
 
 TEST(ComposeIdNumber, WritesTheLetterThenOneCharacterPerDigit)
 {

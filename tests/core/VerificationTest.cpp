@@ -1,6 +1,8 @@
 #include "core/Exceptions.h"
 #include "core/Verification.h"
 
+#include "tests/support/NamedCase.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,7 @@ using namespace idcard;
 
 namespace {
 
-struct VerdictCase {
-    const char* name;
+struct VerdictCase : testsupport::NamedCase {
     std::string text;
     bool correct;
 };
@@ -46,11 +47,6 @@ const VerdictCase verdictCases[] = {
     {"BrokenUtf8First", "\xE5" "123456789", false},
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class Verdict : public testing::TestWithParam<VerdictCase> {};
 
 } // namespace
@@ -60,13 +56,11 @@ TEST_P(Verdict, FollowsTheCheckDigitRule)
     EXPECT_EQ(JudgeIdNumber(GetParam().text), GetParam().correct);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Verdict, testing::ValuesIn(verdictCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, Verdict, testing::ValuesIn(verdictCases), testsupport::CaseName);
 
 namespace {
 
-struct ConvertErrorCase {
-    const char* name;
+struct ConvertErrorCase : testsupport::NamedCase {
     std::string text;
     std::string rest; // what the message quotes
 };
@@ -101,11 +95,6 @@ const ConvertErrorCase convertErrorCases[] = {
     {"VeryLongRest", "A" + std::string(100000, '9'), std::string(100000, '9')},
 };
 
-void PrintTo(const ConvertErrorCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class ConvertError : public testing::TestWithParam<ConvertErrorCase> {};
 
 } // namespace
@@ -121,8 +110,7 @@ TEST_P(ConvertError, QuotesTheRestUnchanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ConvertError, testing::ValuesIn(convertErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ConvertError, testing::ValuesIn(convertErrorCases), testsupport::CaseName);
 
 TEST(ConvertToInteger, CoversTheWholeSignedRange)
 {
