@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
-"""Regenerate the program's icons and wordmark next to this script.
+"""Regenerate the program's icons and wordmark in ui/resources/.
 
 Standard library only, so any machine with Python 3 can rebuild the images
 without an imaging package.  The output is deterministic: no timestamps or
 other varying metadata are written, so re-running leaves the files
 byte-identical and version control sees no change.
 
-    python3 ui/resources/make-assets.py
+    python3 tools/make-assets.py
 """
 
 import struct
 import zlib
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
+RESOURCES = Path(__file__).resolve().parent.parent / "ui" / "resources"
 
 # The 16 colours every Windows and VGA display can show, in their usual
 # order.  Keeping the icon inside this set lets the ICO carry compact 4-bit
@@ -369,7 +369,7 @@ def wordmark_pixels():
 # --- output ---------------------------------------------------------------
 
 def write(name, data):
-    path = HERE / name
+    path = RESOURCES / name
     if path.exists() and path.read_bytes() == data:
         return
     path.write_bytes(data)
