@@ -5,7 +5,7 @@
 set -euo pipefail
 
 windres=i686-w64-mingw32-windres
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+resources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../ui/resources" && pwd)"
 
 if ! command -v "$windres" >/dev/null 2>&1; then
     echo "check-windows-resource: $windres not found; install the Debian package binutils-mingw-w64-i686" >&2
@@ -16,8 +16,8 @@ out="$(mktemp --suffix=.o)"
 trap 'rm -f "$out"' EXIT
 
 if ! "$windres" --preprocessor=cpp --preprocessor-arg=-xc \
-        -i "$here/varnolt.rc" -o "$out"; then
-    echo "check-windows-resource: $windres failed on $here/varnolt.rc" >&2
+        -i "$resources/varnolt.rc" -o "$out"; then
+    echo "check-windows-resource: $windres failed on $resources/varnolt.rc" >&2
     exit 1
 fi
 echo "check-windows-resource: varnolt.rc compiles"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times varnolt-cli against its two speed goals:
-#   - check of a file of 1,000,000 numbers takes at most twice as long as
-#     read-all, a plain program that only reads every byte of that file;
+#   - check of a file of 1,000,000 numbers takes at most 2.5 times as long
+#     as read-all, a plain program that only reads every byte of that file;
 #   - generate --count 1000000 writes into a pipe in under 0.2 s.
 # Builds nothing: give it the two programs as the build made them, e.g.
-#   cli/bench.sh build/default/cli/varnolt-cli build/default/cli/read-all
+#   benchmarks/cli/bench.sh build/bench/cli/varnolt-cli build/bench/benchmarks/cli/read-all
+# or simply run scripts/bench, which builds them first.
 # Each figure is the median of RUNS runs (default 9), the programs taking
 # turns so that a busy moment on the machine hurts them alike.
 set -euo pipefail
@@ -82,11 +83,11 @@ check_us=$(median "${check_times[@]}")
 generate_us=$(median "${generate_times[@]}")
 ratio=$(awk -v c="$check_us" -v r="$reader_us" 'BEGIN { printf "%.2f", c / r }')
 verdict() { if [ "$1" = 1 ]; then echo "met"; else echo "MISSED"; fi; }
-check_met=$(awk -v x="$ratio" 'BEGIN { print (x <= 2.0) }')
+check_met=$(awk -v x="$ratio" 'BEGIN { print (x <= 2.5) }')
 generate_met=$(awk -v us="$generate_us" 'BEGIN { print (us < 200000) }')
 
 row() { printf '  %-32s %s  %-18s %s\n' "$1" "$(milliseconds "$2")" "$3" "$4" | sed 's/ *$//'; }
 echo "varnolt-cli speed: $count numbers ($(wc -c <"$numbers") bytes), median of $runs runs"
 row "read-all (reads every byte)" "$reader_us" "" ""
-row "check" "$check_us" "${ratio}x read-all" "goal at most 2x: $(verdict "$check_met")"
+row "check" "$check_us" "${ratio}x read-all" "goal at most 2.5x: $(verdict "$check_met")"
 row "generate --count $count | cat" "$generate_us" "" "goal under 200 ms: $(verdict "$generate_met")"

@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
-"""Regenerate the program's icons and wordmark next to this script.
+"""Regenerate the program's icons and wordmark in ui/resources/.
 
 Standard library only, so any machine with Python 3 can rebuild the images
 without an imaging package.  The output is deterministic: no timestamps or
 other varying metadata are written, so re-running leaves the files
 byte-identical and version control sees no change.
 
-    python3 ui/resources/make-assets.py
+    python3 tools/make-assets.py
 """
 
 import struct
 import zlib
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
+RESOURCES = Path(__file__).resolve().parent.parent / "ui" / "resources"
 
 # The 16 colours every Windows and VGA display can show, in their usual
 # order.  Keeping the icon inside this set lets the ICO carry compact 4-bit
@@ -90,6 +90,84 @@ ICON_16 = [
     "................",
     "................",
 ]
+
+# The same card as shapes, for the sizes a desktop launcher shows (48 to
+# 256 pixels): scaling the 32-pixel picture up would blur or block it.
+# Coordinates are in the 32-pixel picture's units; each shape is a colour
+# and a test of whether a point lies in it, painted in this order.
+ICON_SIZES = (48, 64, 128, 256)
+
+
+def rounded_box(left, top, right, bottom, radius):
+    def inside(x, y):
+        if not (left <= x < right and top <= y < bottom):
+            return False
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def box(left, top, right, bottom):
+    return lambda x, y: left <= x < right and top <= y < bottom
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def clipped(shape, clip):
+    return lambda x, y: clip(x, y) and shape(x, y)
+
+
+PHOTO = box(5, 14, 13, 22)
+ICON_SHAPES = [
+    ("k", rounded_box(1, 5, 31, 27, 2)),                 # outline
+    ("w", rounded_box(2, 6, 30, 26, 1)),                 # card body
+    ("b", clipped(box(2, 6, 30, 11), rounded_box(2, 6, 30, 26, 1))),
+    ("w", box(4, 8, 13, 9)),                             # name in the band
+    ("g", box(4, 13, 14, 23)),                           # photo frame
+    ("s", PHOTO),
+    ("n", clipped(ellipse(9, 16.5, 2, 2.2), PHOTO)),     # head
+    ("n", clipped(ellipse(9, 22, 4, 3), PHOTO)),         # shoulders
+    ("k", box(16, 14, 28, 16)),                          # name line
+    ("g", box(16, 18, 26, 20)),                          # text lines
+    ("g", box(16, 22, 28, 24)),
+]
+SAMPLES = 4  # per pixel and axis, to smooth the edges
+
+
+def icon_shape_colour(x, y):
+    colour = None
+    for key, inside in ICON_SHAPES:
+        if inside(x, y):
+            colour = VGA[ICON_KEY[key]]
+    return colour
+
+
+def icon_rendering(size):
+    """The card drawn at size pixels, each pixel the mean of its samples."""
+    unit = 32 / size
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = covered = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    colour = icon_shape_colour((px + (sx + 0.5) / SAMPLES) * unit,
+                                               (py + (sy + 0.5) / SAMPLES) * unit)
+                    if colour:
+                        r, g, b = r + colour[0], g + colour[1], b + colour[2]
+                        covered += 1
+            if covered:
+                row.append((round(r / covered), round(g / covered), round(b / covered),
+                            round(255 * covered / SAMPLES ** 2)))
+            else:
+                row.append((0, 0, 0, 0))
+        pixels.append(row)
+    return pixels
+
 
 # Bold letters for the wordmark, drawn on a common baseline (the last row of
 # each table).  Lower-case tables are only as tall as the letter, so the
@@ -369,7 +447,7 @@ def wordmark_pixels():
 # --- output ---------------------------------------------------------------
 
 def write(name, data):
-    path = HERE / name
+    path = RESOURCES / name
     if path.exists() and path.read_bytes() == data:
         return
     path.write_bytes(data)
@@ -385,6 +463,8 @@ def main():
     write("varnolt.ico", ico([ICON_32, ICON_16]))
     write("varnolt-32.png", png_rgba(32, 32, icon_rgba(ICON_32)))
     write("varnolt-16.png", png_rgba(16, 16, icon_rgba(ICON_16)))
+    for size in ICON_SIZES:
+        write(f"varnolt-{size}.png", png_rgba(size, size, icon_rendering(size)))
     write("wordmark.bmp", bmp24(*WORDMARK_SIZE, wordmark_pixels()))
 
 
