@@ -1,0 +1,27 @@
+# Shared part of the cross toolchains for Windows from Debian's MinGW-w64.
+# The including file sets VARNOLT_MINGW_TRIPLE and CMAKE_SYSTEM_PROCESSOR.
+set(CMAKE_SYSTEM_NAME Windows)
+
+# The posix thread variants: the win32 ones lack std::thread and std::mutex,
+# which Qt and GoogleTest both use.
+set(CMAKE_C_COMPILER ${VARNOLT_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VARNOLT_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${VARNOLT_MINGW_TRIPLE}-windres)
+
+# Libraries, headers and packages come from the MinGW sysroot and from the
+# Qt built for this target, never from the Linux host.
+set(CMAKE_FIND_ROOT_PATH /usr/${VARNOLT_MINGW_TRIPLE})
+if(DEFINED ENV{VARNOLT_QT_WINDOWS})
+    set(VARNOLT_QT_WINDOWS "$ENV{VARNOLT_QT_WINDOWS}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(VARNOLT_QT_WINDOWS "$ENV{XDG_CACHE_HOME}/varnolt/qt-windows-${CMAKE_SYSTEM_PROCESSOR}")
+else()
+    set(VARNOLT_QT_WINDOWS "$ENV{HOME}/.cache/varnolt/qt-windows-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+if(EXISTS "${VARNOLT_QT_WINDOWS}/lib/cmake/Qt6")
+    list(APPEND CMAKE_FIND_ROOT_PATH "${VARNOLT_QT_WINDOWS}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
