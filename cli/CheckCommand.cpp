@@ -1,6 +1,7 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/LineSplitter.h"
+#include "cli/Platform.h"
 #include "cli/Printable.h"
 #include "cli/Report.h"
 
@@ -8,9 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace idcard::cli {
 namespace {
@@ -46,7 +44,7 @@ public:
     {
         report_->BeginInput(name);
         const bool isStandardInput = name == "-";
-        const int file = isStandardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        const int file = isStandardInput ? StandardInput : OpenForReading(name);
         if (file < 0)
             return Trouble("cannot open " + ShownName(name) + ": " + std::strerror(errno));
         if (textReport_ != nullptr)
@@ -54,7 +52,7 @@ public:
         else
             CheckStream(file, name, *report_);
         if (!isStandardInput)
-            ::close(file);
+            CloseFile(file);
     }
 
     ExitStatus Status() const
@@ -78,7 +76,7 @@ private:
             report.Add(++lineNumber, line, result);
         };
         for (;;) {
-            const ssize_t length = ::read(file, chunk_.get(), ChunkSize);
+            const std::ptrdiff_t length = ReadSome(file, chunk_.get(), ChunkSize);
             if (length < 0 && errno == EINTR)
                 continue;
             if (length < 0)

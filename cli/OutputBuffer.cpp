@@ -1,11 +1,10 @@
 #include "cli/OutputBuffer.h"
 
+#include "cli/Platform.h"
 #include "core/Exceptions.h"
 
 #include <cerrno>
 #include <string>
-
-#include <unistd.h>
 
 namespace idcard::cli {
 
@@ -32,7 +31,7 @@ void OutputBuffer::FlushAndAppend(std::string_view text)
 void OutputBuffer::WriteAll(const char* data, std::size_t length)
 {
     while (length > 0) {
-        const ssize_t written = ::write(fileDescriptor_, data, length);
+        const std::ptrdiff_t written = WriteSome(fileDescriptor_, data, length);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
