@@ -64,8 +64,10 @@ void RestoreConsole()
 std::vector<std::string> StartProcess(int, char*[])
 {
     // In text mode the runtime would turn every "\n" written into "\r\n"
-    // and stop reading at a Ctrl+Z.
-    ::_setmode(0, _O_BINARY);
+    // and stop reading at a Ctrl+Z byte. Someone typing at the console
+    // needs exactly that Ctrl+Z to end the input, though.
+    if (!::_isatty(0))
+        ::_setmode(0, _O_BINARY);
     ::_setmode(1, _O_BINARY);
     ::_setmode(2, _O_BINARY);
 
