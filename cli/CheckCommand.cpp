@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/LineSplitter.h"
+#include "cli/Platform.h"
 #include "cli/Printable.h"
 #include "cli/Report.h"
 
@@ -10,9 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace idcard::cli {
 namespace {
@@ -51,7 +49,7 @@ InputReader FileReader(int file)
 {
     return [file](char* buffer, std::size_t size) -> std::ptrdiff_t {
         for (;;) {
-            const ssize_t length = ::read(file, buffer, size);
+            const std::ptrdiff_t length = ReadSome(file, buffer, size);
             if (length >= 0 || errno != EINTR)
                 return length;
         }
@@ -74,12 +72,12 @@ Checker::Checker(ReportFormat format, bool severalInputs, OutputBuffer& output, 
 void Checker::CheckInput(const std::string& name)
 {
     const bool isStandardInput = name == "-";
-    const int file = isStandardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = isStandardInput ? StandardInput : OpenForReading(name);
     if (file < 0)
         return Trouble("cannot open " + ShownName(name) + ": " + std::strerror(errno));
     CheckInput(name, FileReader(file));
     if (!isStandardInput)
-        ::close(file);
+        CloseFile(file);
 }
 
 void Checker::CheckInput(std::string_view name, const InputReader& read)

@@ -1,12 +1,11 @@
 #include "cli/OutputBuffer.h"
 
+#include "cli/Platform.h"
 #include "core/Exceptions.h"
 
 #include <cerrno>
 #include <string>
 #include <utility>
-
-#include <unistd.h>
 
 namespace idcard::cli {
 
@@ -43,7 +42,7 @@ void OutputBuffer::WriteAll(const char* data, std::size_t length)
         return;
     }
     while (length > 0) {
-        const ssize_t written = ::write(fileDescriptor_, data, length);
+        const std::ptrdiff_t written = WriteSome(fileDescriptor_, data, length);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)

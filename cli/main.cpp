@@ -5,12 +5,11 @@
 #include "cli/CommandLine.h"
 #include "cli/GenerateCommand.h"
 #include "cli/OutputBuffer.h"
+#include "cli/Platform.h"
 
 #include <exception>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace idcard;
 using namespace idcard::cli;
@@ -36,9 +35,10 @@ ExitStatus Run(const Command& command, OutputBuffer& output)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> argumentText = StartProcess(argc, argv);
+    const std::vector<std::string_view> arguments(argumentText.begin(), argumentText.end());
     try {
-        OutputBuffer output(STDOUT_FILENO);
+        OutputBuffer output(StandardOutput);
         return Run(ParseCommandLine(arguments), output);
     } catch (const UsageError& error) {
         PrintError(error.Message() + "\nTry 'varnolt-cli --help' for more information.");

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks that the programs,
-# their manual pages, the bash completion, the desktop entry and the icons
-# land where a Linux desktop looks for them.
+# Installs the build into a scratch prefix and checks that everything lands
+# where its system looks for it: on Linux the programs, their manual pages,
+# the bash completion, the desktop entry and the icons; on Windows the two
+# programs in bin, no Linux desktop files, and the licence texts that must
+# travel with a statically linked Qt.
+#
+#   tests/check-install.sh BUILD-DIR [SYSTEM]    SYSTEM: Linux (default) or Windows
 set -euo pipefail
 build=$1
+system=${2:-$(uname -s)} # the system the build is for
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -13,6 +18,22 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
+if [ "$system" = Windows ]; then
+    source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$build/CMakeCache.txt")
+    expected=(bin/varnolt.exe bin/varnolt-cli.exe
+              licenses/Qt.txt licenses/Qt-LGPL-3.0.txt licenses/Qt-GPL-3.0.txt)
+    [ ! -f "$source_dir/LICENSE" ] || expected+=(LICENSE.txt)
+    for file in "${expected[@]}"; do
+        [ -e "$prefix/$file" ] || fail "missing after install: $file"
+    done
+    for file in share/applications share/icons share/man; do
+        [ ! -e "$prefix/$file" ] || fail "not for Windows, yet installed: $file"
+    done
+    echo "install layout for Windows: ${#expected[@]} files in place"
+    exit 0
+fi
+
 for program in varnolt varnolt-cli; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
 done

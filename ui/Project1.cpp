@@ -15,8 +15,10 @@ namespace {
 void SubstituteMissingFonts()
 {
     const QStringList ming{QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")};
-    QFont::insertSubstitutions(QStringLiteral("新細明體"), ming);
-    QFont::insertSubstitutions(QStringLiteral("細明體"), ming);
+    // A Windows outside Taiwan lists the real fonts under their English
+    // names only; those come before any stand-in.
+    QFont::insertSubstitutions(QStringLiteral("新細明體"), QStringList{QStringLiteral("PMingLiU")} + ming);
+    QFont::insertSubstitutions(QStringLiteral("細明體"), QStringList{QStringLiteral("MingLiU")} + ming);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }

@@ -1,30 +1,60 @@
 #include "CliProcess.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// File names travel as UTF-8 on every system; on Windows a narrow path
+// would be read in the system code page instead.
+std::filesystem::path PathFromUtf8(std::string_view name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // One directory for the whole test process, removed when it ends.
 class TempDirectoryOwner {
 public:
     TempDirectoryOwner()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnolt-cli-test.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("varnolt-cli-test." + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                path_ = candidate;
+        }
+        if (path_.empty())
             throw std::runtime_error("cannot make a temporary directory");
-        path_ = pattern;
     }
     ~TempDirectoryOwner()
     {
@@ -50,6 +80,142 @@ std::string ReadWholeFile(const std::filesystem::path& path)
     contents << file.rdbuf();
     return contents.str();
 }
+
+#ifdef _WIN32
+
+// The program's path as the build wrote it. One without a drive letter (a
+// cross build run under an emulator) lies on the drive the test starts on,
+// which the child, started in the temporary directory, may not share.
+const std::filesystem::path& CliPath()
+{
+    static const std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(VARNOLT_CLI_PATH));
+    return path;
+}
+
+// Quoted so that the child's runtime splits the line back into exactly
+// these arguments: backslashes count only before a quote.
+void AppendArgument(std::wstring& line, const std::wstring& argument)
+{
+    line += L' ';
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += argument;
+        return;
+    }
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { Close(); }
+    HANDLE Get() const { return handle_; }
+    HANDLE* Out() { return &handle_; }
+    void Close()
+    {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+SECURITY_ATTRIBUTES Inheritable()
+{
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof attributes;
+    attributes.bInheritHandle = TRUE;
+    return attributes;
+}
+
+// Output goes to files, not pipes, so a child that writes much while the
+// test is still feeding it can never wait on the test.
+HANDLE OpenOutputFile(const std::filesystem::path& path)
+{
+    SECURITY_ATTRIBUTES attributes = Inheritable();
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + Utf8FromPath(path));
+    return file;
+}
+
+void WriteAll(HANDLE pipe, std::string_view data)
+{
+    while (!data.empty()) {
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 20));
+        if (!::WriteFile(pipe, data.data(), size, &written, nullptr))
+            return; // the program stopped reading; what it did is checked by the test
+        data.remove_prefix(written);
+    }
+}
+
+CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& feed,
+                  const std::filesystem::path& outPath)
+{
+    static int runNumber = 0;
+    const std::filesystem::path errPath = TempDirectory() / ("run" + std::to_string(++runNumber) + ".err");
+    Handle out(OpenOutputFile(outPath));
+    Handle err(OpenOutputFile(errPath));
+    Handle inputRead;
+    Handle inputWrite;
+    SECURITY_ATTRIBUTES attributes = Inheritable();
+    if (!::CreatePipe(inputRead.Out(), inputWrite.Out(), &attributes, 0)
+        || !::SetHandleInformation(inputWrite.Get(), HANDLE_FLAG_INHERIT, 0))
+        throw std::runtime_error("cannot make a pipe");
+
+    std::wstring commandLine = L"varnolt-cli";
+    for (const std::string& argument : arguments)
+        AppendArgument(commandLine, PathFromUtf8(argument).native());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputRead.Get();
+    startup.hStdOutput = out.Get();
+    startup.hStdError = err.Get();
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(CliPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          TempDirectory().c_str(), &startup, &process))
+        throw std::runtime_error("cannot start " + Utf8FromPath(CliPath()));
+    Handle child(process.hProcess);
+    ::CloseHandle(process.hThread);
+    inputRead.Close();
+    out.Close();
+    err.Close();
+    feed([&](std::string_view data) { WriteAll(inputWrite.Get(), data); });
+    inputWrite.Close();
+
+    CliRun run;
+    ::WaitForSingleObject(child.Get(), INFINITE);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(child.Get(), &exitCode);
+    // A crash ends the process with an exception code, not a status.
+    run.exitStatus = (exitCode & 0xC0000000u) == 0xC0000000u ? -1 : static_cast<int>(exitCode);
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (::GetProcessMemoryInfo(child.Get(), &memory, sizeof memory))
+        run.peakMemoryKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    run.err = ReadWholeFile(errPath);
+    std::filesystem::remove(errPath);
+    return run;
+}
+
+#else
 
 // Output goes to files, not pipes, so a child that writes much while the
 // test is still feeding it can never wait on the test.
@@ -121,6 +287,8 @@ CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& 
     return run;
 }
 
+#endif
+
 } // namespace
 
 std::vector<std::string> CliRun::OutLines() const
@@ -143,7 +311,7 @@ CliRun RunCliFed(const std::vector<std::string>& arguments, const InputFeeder& f
 
 CliRun RunCliWritingTo(const std::string& outputPath, const std::vector<std::string>& arguments)
 {
-    return RunProcess(arguments, [](const auto&) {}, outputPath);
+    return RunProcess(arguments, [](const auto&) {}, PathFromUtf8(outputPath));
 }
 
 CliRun RunCli(const std::vector<std::string>& arguments, std::string_view input)
@@ -153,7 +321,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, std::string_view input)
 
 std::string WriteTempFile(std::string_view name, std::string_view contents)
 {
-    const std::filesystem::path path = TempDirectory() / name;
+    const std::filesystem::path path = TempDirectory() / PathFromUtf8(name);
     std::ofstream(path, std::ios::binary) << contents;
-    return path.string();
+    return Utf8FromPath(path);
 }

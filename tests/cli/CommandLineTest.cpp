@@ -293,7 +293,25 @@ TEST(CheckInputs, DirectoryIsAnUnreadableFile)
     const std::string directory = file.substr(0, file.rfind('/'));
     const CliRun run = RunCli({"check", directory});
     EXPECT_EQ(run.exitStatus, Trouble);
+#ifdef _WIN32
+    // Windows will not open a directory at all, so it fails one step sooner.
+    EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + directory + "': Is a directory\n");
+#else
     EXPECT_EQ(run.err, "varnolt-cli: cannot read '" + directory + "': Is a directory\n");
+#endif
+}
+
+// The Windows command line is UTF-16 and its narrow form is in the system
+// code page; the name must arrive whole either way. Names are shown with
+// every byte outside printable ASCII as \xHH.
+TEST(CheckInputs, ChineseFileNamesAreOpened)
+{
+    const std::string file = WriteTempFile("身分證.txt", "A123456789\n");
+    const std::string shown = file.substr(0, file.rfind('/')) + R"(/\xE8\xBA\xAB\xE5\x88\x86\xE8\xAD\x89.txt)";
+    const CliRun run = RunCli({"check", file, file + ".缺"});
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.out, shown + ": A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + shown + R"(.\xE7\xBC\xBA': No such file or directory)" "\n");
 }
 
 TEST(CheckInputs, DashIsStandardInputAmongFiles)
@@ -318,6 +336,9 @@ TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
 
 TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     std::string lines;
     for (int i = 0; i < 20000; ++i)
         lines += "x\n";
@@ -340,7 +361,11 @@ TEST(CheckRobustness, EveryByteValueGetsAReasonAndShowableOutput)
         if (byte == '\n')
             continue;
         input += std::string(10, static_cast<char>(byte)) + '\n';               // ten of it
-        input += "A12345678" + std::string(1, static_cast<char>(byte)) + '\n'; // as check digit
+        // Appended piece by piece: GCC 12 for 32-bit targets warns falsely
+        // (-Wrestrict) about the one-expression form.
+        input += "A12345678";                                                   // as check digit
+        input += static_cast<char>(byte);
+        input += '\n';
         input += std::string(1, static_cast<char>(byte)) + "123456789\n";     // as letter
         const bool blank = byte == ' ' || (byte >= '\t' && byte <= '\r');
         lines += blank ? 2 : 3; // a line of blanks alone is skipped

@@ -1,0 +1,31 @@
+#pragma once
+
+// The few operating-system services the companion needs, the same on every
+// system it runs on: files as file descriptors read and written in raw
+// bytes, and arguments in UTF-8. On Windows that means binary standard
+// streams (no CRLF), the UTF-16 command line and file names converted from
+// and to UTF-8, and a console that shows UTF-8.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace idcard::cli {
+
+inline constexpr int StandardInput = 0;
+inline constexpr int StandardOutput = 1;
+
+// Call once, first thing in main. Returns the arguments after the program
+// name, in UTF-8.
+std::vector<std::string> StartProcess(int argc, char* argv[]);
+
+// Opens the file named (UTF-8) for reading, not inherited by other
+// programs. Returns -1 and sets errno when it cannot.
+int OpenForReading(const std::string& name);
+void CloseFile(int file);
+
+// Like POSIX read and write: the count of bytes moved, or -1 with errno.
+std::ptrdiff_t ReadSome(int file, char* buffer, std::size_t size);
+std::ptrdiff_t WriteSome(int file, const char* data, std::size_t size);
+
+} // namespace idcard::cli
