@@ -307,11 +307,10 @@ TEST(CheckInputs, DirectoryIsAnUnreadableFile)
 TEST(CheckInputs, ChineseFileNamesAreOpened)
 {
     const std::string file = WriteTempFile("身分證.txt", "A123456789\n");
-    const std::string shown = file.substr(0, file.rfind('/')) + R"(/\xE8\xBA\xAB\xE5\x88\x86\xE8\xAD\x89.txt)";
     const CliRun run = RunCli({"check", file, file + ".缺"});
     EXPECT_EQ(run.exitStatus, Trouble);
-    EXPECT_EQ(run.out, shown + ": A123456789  valid    台北市(A)  male    national ID\n");
-    EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + shown + R"(.\xE7\xBC\xBA': No such file or directory)" "\n");
+    EXPECT_EQ(run.out, file + ": A123456789  A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + file + ".缺': No such file or directory\n");
 }
 
 TEST(CheckInputs, DashIsStandardInputAmongFiles)
