@@ -1,8 +1,7 @@
 #include "Project1.h"
 
-#include "MessageBox.h"
+#include "EventGuard.h"
 #include "Unit1.h"
-#include "core/Exceptions.h"
 
 #include <QFont>
 #include <QIcon>
@@ -42,31 +41,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     RunGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
-}
-
-QString WithFullStop(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
-void ShowUncaughtError(const QString& message)
-{
-    ShowMessage(WithFullStop(message), ApplicationTitle, QMessageBox::Critical);
-}
-
-void RunGuarded(const std::function<void()>& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const idcard::Exception& error) {
-        ShowUncaughtError(QString::fromStdString(error.Message()));
-    } catch (const std::exception& error) {
-        ShowUncaughtError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowUncaughtError(QStringLiteral("Unknown error"));
-    }
 }
 
 int ExecProgram()

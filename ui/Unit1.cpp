@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
+#include "EventGuard.h"
 #include "Fonts.h"
 #include "MessageBox.h"
-#include "Project1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "VerdictBox.h"
@@ -22,9 +22,10 @@ TMain::TMain(QWidget* parent, idcard::CalendarClock clock)
     setWindowIconText(ApplicationTitle);
 
     setFont(WindowFont());
+    const QFont chinese = ChineseFont();
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->Label1, ui->CityCB, ui->Enter, ui->About, ui->Boy, ui->Girl, ui->Enter2, ui->Button1})
-        control->setFont(ChineseFont());
+        control->setFont(chinese);
     ui->No->setFont(NumberFont());
 
     for (const idcard::RegionEntry& region : idcard::RegionTable)

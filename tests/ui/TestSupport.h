@@ -5,6 +5,7 @@
 // way a user would and remembers what they showed, and small helpers to
 // reach controls and drive them from the keyboard.
 
+#include "EventGuard.h"
 #include "Project1.h"
 #include "Unit2.h"
 #include "Unit3.h"
