@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>

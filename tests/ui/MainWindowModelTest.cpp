@@ -9,10 +9,12 @@
 #include "MainWindowDriver.h"
 
 #include "Controls.h"
+#include "EventGuard.h"
 #include "Unit1.h"
 #include "core/Exceptions.h"
 #include "core/Generation.h"
 #include "core/RegionTable.h"
+#include "core/Verification.h"
 
 #include <QClipboard>
 #include <QLineEdit>
