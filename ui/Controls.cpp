@@ -42,3 +42,12 @@ void TRadioButton::Toggled(bool checked)
     if (checked)
         Q_EMIT Click();
 }
+
+void KeepTabStopsOnCheckedRadioButtons(QWidget* window)
+{
+    for (TRadioButton* radio : window->findChildren<TRadioButton*>()) {
+        const Qt::FocusPolicy policy = radio->focusPolicy();
+        radio->setFocusPolicy(radio->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small layers over Qt's controls that give the windows the change
-// notifications their handlers are written for.
+// notifications their handlers are written for, and the keys and wheel
+// of the program's own platform.
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -25,7 +26,6 @@ private:
 
 // A radio button whose Click() fires exactly when it goes from unchecked to
 // checked, by mouse or keyboard; clicking the checked button fires nothing.
-// Qt already leaves the unchecked buttons of a group out of the Tab order.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
 
@@ -38,3 +38,10 @@ Q_SIGNALS:
 private:
     void Toggled(bool checked);
 };
+
+// Makes the checked radio buttons among a window's controls its only radio
+// tab stops. Qt's focus chain stops at every control whose focus policy
+// takes Tab, and Qt takes Tab away from a group's other buttons only when
+// one of them gets the focus, so until then Shift+Tab can stop at an
+// unchecked button. A window calls this before it walks its chain.
+void KeepTabStopsOnCheckedRadioButtons(QWidget* window);

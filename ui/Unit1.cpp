@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Controls.h"
 #include "EventGuard.h"
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -49,6 +50,13 @@ TMain::TMain(QWidget* parent, idcard::CalendarClock clock)
 }
 
 TMain::~TMain() = default;
+
+bool TMain::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab both stop only at the checked one of Boy and Girl.
+    KeepTabStopsOnCheckedRadioButtons(this);
+    return QWidget::focusNextPrevChild(next);
+}
 
 void TMain::FormCreate(QObject*)
 {

@@ -281,6 +281,57 @@ private Q_SLOTS:
         }
     }
 
+    void tabAndShiftTabStopOnlyAtTheCheckedRadio_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("girl");
+        QTest::addColumn<bool>("buttonsEnabled");
+
+        QTest::newRow("at start") << "start" << false << false;
+        QTest::newRow("after clicking 女") << "girl clicked" << true << false;
+        QTest::newRow("after a region was chosen and a text typed") << "region and text" << false << true;
+        QTest::newRow("after 女 and back to 男 by the arrow keys") << "girl and back by keys" << false << false;
+    }
+
+    // The forward chain and the backward one are the same loop, and in
+    // both only the checked one of the radio pair is a stop.
+    void tabAndShiftTabStopOnlyAtTheCheckedRadio()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, girl);
+        QFETCH(bool, buttonsEnabled);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        if (state == u"girl clicked") {
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        } else if (state == u"region and text") {
+            ChooseByKeyboard(w.CityCB, 0);
+            w.TypeInto(w.No, QStringLiteral("A1"));
+        } else if (state == u"girl and back by keys") {
+            QVERIFY(FocusOn(w.Boy, Qt::TabFocusReason));
+            PressKey(Qt::Key_Right);
+            PressKey(Qt::Key_Left);
+        }
+        QCOMPARE(w.Girl->isChecked(), girl);
+        QWidget* radio = girl ? static_cast<QWidget*>(w.Girl) : w.Boy;
+        const QList<QWidget*> forward = buttonsEnabled
+            ? QList<QWidget*>{w.No, w.Enter, w.About, radio, w.CB2, w.Enter2, w.Button1, w.CityCB}
+            : QList<QWidget*>{w.No, w.About, radio, w.CB2, w.CityCB};
+
+        QVERIFY(FocusOn(w.CityCB, Qt::TabFocusReason));
+        for (auto it = forward.crbegin() + 1; it != forward.crend(); ++it) {
+            PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(FocusedControl(), *it);
+        }
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(FocusedControl(), static_cast<QWidget*>(w.CityCB));
+        for (QWidget* expected : forward) {
+            PressKey(Qt::Key_Tab);
+            QTRY_COMPARE(FocusedControl(), expected);
+        }
+    }
+
     void singleGeneration_data()
     {
         QTest::addColumn<int>("region");
