@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -41,6 +42,27 @@ void TRadioButton::Toggled(bool checked)
 {
     if (checked)
         Q_EMIT Click();
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* event)
+{
+    Qt::Key partner;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        partner = Qt::Key_Left;
+        break;
+    case Qt::Key_Down:
+        partner = Qt::Key_Right;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent asPartner(event->type(), partner, event->modifiers(), event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                        event->isAutoRepeat(), event->count());
+    QRadioButton::keyPressEvent(&asPartner);
+    event->setAccepted(asPartner.isAccepted());
 }
 
 void KeepTabStopsOnCheckedRadioButtons(QWidget* window)

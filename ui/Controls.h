@@ -26,6 +26,9 @@ private:
 
 // A radio button whose Click() fires exactly when it goes from unchecked to
 // checked, by mouse or keyboard; clicking the checked button fires nothing.
+// Up acts as Left and Down as Right: Qt moves between the buttons of a
+// group by screen position, so for buttons side by side Up and Down would
+// find none.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
 
@@ -34,6 +37,9 @@ public:
 
 Q_SIGNALS:
     void Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Toggled(bool checked);

@@ -168,6 +168,9 @@ private Q_SLOTS:
         QTest::newRow("mouse twice on the same button") << QStringList{"girl", "girl"} << 0 << 1 << true;
         QTest::newRow("mouse there and back") << QStringList{"girl", "boy"} << 1 << 1 << false;
         QTest::newRow("arrow keys there and back") << QStringList{"right", "left"} << 1 << 1 << false;
+        QTest::newRow("Down and Up there and back") << QStringList{"down", "up"} << 1 << 1 << false;
+        QTest::newRow("Up and Left on the first button") << QStringList{"up", "left"} << 0 << 0 << false;
+        QTest::newRow("Down past the last button") << QStringList{"down", "down", "right"} << 0 << 1 << true;
     }
 
     void radioClickOnlyOnTheStepToChecked()
@@ -187,7 +190,11 @@ private Q_SLOTS:
                 QTest::mouseClick(step == u"girl" ? w.girl : w.boy, Qt::LeftButton);
             } else {
                 QVERIFY(FocusOn(w.girl->isChecked() ? w.girl : w.boy, Qt::TabFocusReason));
-                PressKey(step == u"right" ? Qt::Key_Right : Qt::Key_Left);
+                static const QHash<QString, Qt::Key> keys{{QStringLiteral("left"), Qt::Key_Left},
+                                                          {QStringLiteral("right"), Qt::Key_Right},
+                                                          {QStringLiteral("up"), Qt::Key_Up},
+                                                          {QStringLiteral("down"), Qt::Key_Down}};
+                PressKey(keys.value(step));
             }
         }
 

@@ -332,6 +332,46 @@ private Q_SLOTS:
         }
     }
 
+    void upAndDownOnTheRadioPairActAsLeftAndRight_data()
+    {
+        QTest::addColumn<bool>("fromGirl");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("girlAfter");
+
+        QTest::newRow("Right on 男") << false << int(Qt::Key_Right) << true;
+        QTest::newRow("Down on 男") << false << int(Qt::Key_Down) << true;
+        QTest::newRow("Left on 男") << false << int(Qt::Key_Left) << false;
+        QTest::newRow("Up on 男") << false << int(Qt::Key_Up) << false;
+        QTest::newRow("Left on 女") << true << int(Qt::Key_Left) << false;
+        QTest::newRow("Up on 女") << true << int(Qt::Key_Up) << false;
+        QTest::newRow("Right on 女") << true << int(Qt::Key_Right) << true;
+        QTest::newRow("Down on 女") << true << int(Qt::Key_Down) << true;
+    }
+
+    // The key checks the partner, runs its click handler and moves the
+    // focus with it, or, with no partner on that side, changes nothing.
+    void upAndDownOnTheRadioPairActAsLeftAndRight()
+    {
+        QFETCH(bool, fromGirl);
+        QFETCH(int, key);
+        QFETCH(bool, girlAfter);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        if (fromGirl)
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        QVERIFY(FocusOn(fromGirl ? static_cast<QWidget*>(w.Girl) : w.Boy, Qt::TabFocusReason));
+
+        PressKey(Qt::Key(key));
+        QCOMPARE(w.Girl->isChecked(), girlAfter);
+        QCOMPARE(w.Boy->isChecked(), !girlAfter);
+        QCOMPARE(w.window.Settings().GenderDigit, girlAfter ? 2 : 1);
+        QCOMPARE(FocusedControl(), girlAfter ? static_cast<QWidget*>(w.Girl) : w.Boy);
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QVERIFY(IsValidNumberFor(w.No->text(), u'A', girlAfter ? 2 : 1));
+    }
+
     void singleGeneration_data()
     {
         QTest::addColumn<int>("region");
