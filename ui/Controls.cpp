@@ -73,3 +73,13 @@ void KeepTabStopsOnCheckedRadioButtons(QWidget* window)
                                                  : Qt::FocusPolicy(policy & ~Qt::TabFocus));
     }
 }
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -5,6 +5,7 @@
 // of the program's own platform.
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 // An editable combo box whose item index is -1 after every typed edit and
@@ -51,3 +52,15 @@ private:
 // one of them gets the focus, so until then Shift+Tab can stop at an
 // unchecked button. A window calls this before it walks its chain.
 void KeepTabStopsOnCheckedRadioButtons(QWidget* window);
+
+// A push button that Enter and the keypad's Enter press while it has the
+// focus, as Space does.
+class TButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

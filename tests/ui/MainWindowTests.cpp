@@ -372,6 +372,78 @@ private Q_SLOTS:
         QVERIFY(IsValidNumberFor(w.No->text(), u'A', girlAfter ? 2 : 1));
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+
+        for (const char* button : {"Enter", "Enter2", "Button1", "About"}) {
+            QTest::addRow("Enter on %s", button) << button << false;
+            QTest::addRow("keypad Enter on %s", button) << button << true;
+        }
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        QVERIFY(FocusOn(Child<QPushButton>(&w.window, qPrintable(button)), Qt::TabFocusReason));
+
+        PressKey(keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        const QList<ModalRecord> boxes = watcher->Take();
+        if (button == u"Enter") {
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(IsValidNumberFor(w.No->text(), u'A', 1));
+            QVERIFY(w.No->text() != u"A123456789");
+        } else if (button == u"Enter2") {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QStringLiteral("身份證字號正確!"));
+        } else if (button == u"Button1") {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A123456789"));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].className, QStringLiteral("TAboutBox"));
+        }
+    }
+
+    void enterElsewhereDoesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("keypad");
+
+        for (const char* control : {"CityCB", "No", "Boy", "CB2"}) {
+            QTest::addRow("Enter in %s", control) << control << false;
+            QTest::addRow("keypad Enter in %s", control) << control << true;
+        }
+    }
+
+    // No button is the window's default: Enter in a box that is no push
+    // button presses none of them.
+    void enterElsewhereDoesNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        QVERIFY(FocusOn(Child<QWidget>(&w.window, qPrintable(control)), Qt::TabFocusReason));
+        const QString before = w.State();
+
+        PressKey(keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(w.State(), before);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    }
+
     void singleGeneration_data()
     {
         QTest::addColumn<int>("region");
