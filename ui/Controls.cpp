@@ -3,12 +3,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // Qt's combo box takes the focus from a wheel turn over it.
+    setFocusPolicy(Qt::StrongFocus);
 
     // Qt matches the typed text to an item when editing finishes (Return or
     // focus-out); our typed text must stay text.
@@ -31,6 +34,14 @@ void TComboBox::TextEdited(const QString& text)
         lineEdit()->setCursorPosition(cursor);
     }
     Q_EMIT Change();
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)

@@ -11,7 +11,9 @@
 // An editable combo box whose item index is -1 after every typed edit and
 // whose typed text never selects an item, not even when it reads exactly
 // like one. Change() follows every item choice (mouse, keyboard or wheel,
-// the same item again included) and every edit the user makes.
+// the same item again included) and every edit the user makes. The wheel
+// chooses only while the box has the focus; over a box without it, the
+// turn goes on to the parent, and it never brings the focus along.
 class TComboBox : public QComboBox {
     Q_OBJECT
 
@@ -20,6 +22,9 @@ public:
 
 Q_SIGNALS:
     void Change();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void TextEdited(const QString& text);

@@ -204,6 +204,32 @@ private Q_SLOTS:
         QCOMPARE(w.boy->isChecked(), !girlChecked);
     }
 
+    // The wheel belongs to the control with the focus: over any other combo
+    // box it chooses nothing, and the window behind it gets the turn.
+    void wheelChoosesOnlyInTheFocusedBox()
+    {
+        ComboWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        ChooseByKeyboard(w.box, 1);
+        QVERIFY(FocusOn(w.other));
+        QSignalSpy changes(w.box, &TComboBox::Change);
+        int turnsSeenByTheWindow = 0;
+        EventCounter counter(&w.window, QEvent::Wheel, &turnsSeenByTheWindow);
+
+        TurnWheel(w.box, 1);
+        TurnWheel(w.box, -1);
+        QCOMPARE(w.box->currentIndex(), 1);
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(w.other->hasFocus());
+        QCOMPARE(turnsSeenByTheWindow, 2);
+
+        QVERIFY(FocusOn(w.box));
+        TurnWheel(w.box, -1);
+        QCOMPARE(w.box->currentIndex(), 2);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(turnsSeenByTheWindow, 2);
+    }
+
     // The handlers set a text and then switch buttons, counting on the
     // change handler having run already; an unchanged text must run none.
     void setTextNotifiesAtOnceAndOnlyOnChange()

@@ -444,6 +444,62 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
     }
 
+    void wheelOverAnUnfocusedComboBoxIsPassedOn_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("notches");
+
+        QTest::newRow("quantity box, towards 1") << "CB2" << 1;
+        QTest::newRow("quantity box, towards 20") << "CB2" << -1;
+        QTest::newRow("region box, up") << "CityCB" << 1;
+        QTest::newRow("region box, down") << "CityCB" << -1;
+    }
+
+    // Reading the window with a hand on the wheel loses nothing: the turn
+    // goes to the window, not to the box under the pointer.
+    void wheelOverAnUnfocusedComboBoxIsPassedOn()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, notches);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 1);
+        QVERIFY(ChooseInPopup(w.CB2, 1));
+        w.TypeInto(w.No, QStringLiteral("B123456780"));
+        const QString before = w.State();
+        int turnsSeenByTheWindow = 0;
+        EventCounter counter(&w.window, QEvent::Wheel, &turnsSeenByTheWindow);
+
+        TurnWheel(Child<QWidget>(&w.window, qPrintable(box)), notches);
+        QCOMPARE(w.State(), before);
+        QCOMPARE(FocusedControl(), static_cast<QWidget*>(w.No));
+        QCOMPARE(turnsSeenByTheWindow, 1);
+    }
+
+    void wheelOverTheFocusedComboBoxChoosesItems()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 1);
+        w.TypeInto(w.No, QStringLiteral("B123456780"));
+        QVERIFY(ChooseInPopup(w.CB2, 1));
+
+        TurnWheel(w.CB2, -1);
+        QCOMPARE(w.CB2->currentIndex(), 2);
+        QCOMPARE(w.window.Settings().BatchCount, 10);
+        TurnWheel(w.CB2, 1);
+        TurnWheel(w.CB2, 1);
+        QCOMPARE(w.CB2->currentIndex(), 0);
+        QCOMPARE(w.window.Settings().BatchCount, 0);
+        QCOMPARE(w.No->text(), QString());
+
+        QVERIFY(FocusOn(w.CityCB));
+        TurnWheel(w.CityCB, -1);
+        QCOMPARE(w.CityCB->currentIndex(), 2);
+        QVERIFY(w.State().contains(u"Region=C/12 "));
+    }
+
     void singleGeneration_data()
     {
         QTest::addColumn<int>("region");

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +71,29 @@ void TypeText(const QString& text)
             QApplication::sendEvent(focus, &commit);
         }
     }
+}
+
+void TurnWheel(QWidget* over, int notches)
+{
+    QWidget* window = over->window();
+    const QPoint centre = over->rect().center();
+    QWheelEvent turn(over->mapTo(window, centre), over->mapToGlobal(centre), QPoint(),
+                     QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QCoreApplication::instance()->notify(window->windowHandle(), &turn);
+}
+
+EventCounter::EventCounter(QObject* watched, QEvent::Type type, int* count) : type(type), count(count)
+{
+    watched->installEventFilter(this);
+}
+
+bool EventCounter::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == type)
+        ++*count;
+    return false;
 }
 
 void ChooseByKeyboard(QComboBox* box, int index)

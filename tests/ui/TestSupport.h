@@ -63,6 +63,26 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Chinese ones as an input method commits them, one at a time.
 void TypeText(const QString& text);
 
+// Turns the mouse wheel over a control by some notches, away from the user
+// for a positive count. The turn reaches the control's window as one from
+// the window system does, so Qt picks the widget under the pointer, gives
+// the focus by its policy and passes an ignored turn on to the parent.
+void TurnWheel(QWidget* over, int notches);
+
+// Counts the events of one type that reach an object, its children's
+// passed on included, for as long as it lives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int* count);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QEvent::Type type;
+    int* count;
+};
+
 // Chooses an item the way a keyboard user does: focus the box and step
 // with the arrow keys until the item is reached.
 void ChooseByKeyboard(QComboBox* box, int index);
