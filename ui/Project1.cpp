@@ -55,6 +55,14 @@ int ExecProgram()
 
 int RunProgram(int argc, char* argv[])
 {
-    TApplication application(argc, argv);
+    // The program reads no argument, and Qt's own options (-reverse,
+    // -qwindowgeometry, -qwindowtitle, -platform and the rest) would change
+    // its windows: the application object gets the program's name alone.
+    // Qt's environment variables, QT_QPA_PLATFORM among them, still apply.
+    static char fallbackName[] = "varnolt";
+    char* name = argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName;
+    int ownArgc = 1;
+    char* ownArgv[] = {name, nullptr};
+    TApplication application(ownArgc, ownArgv);
     return ExecProgram();
 }

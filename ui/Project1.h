@@ -24,5 +24,6 @@ public:
 // also after an error while the window was being built.
 int ExecProgram();
 
-// The whole program: application object, main window, event loop.
+// The whole program: application object, main window, event loop. Of its
+// arguments only the program's name reaches the application object.
 int RunProgram(int argc, char* argv[]);
