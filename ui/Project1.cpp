@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The windows ask for the fonts they were designed with; where a system
@@ -18,6 +21,30 @@ void SubstituteMissingFonts()
     QFont::insertSubstitutions(QStringLiteral("細明體"), ming);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
+
+// The name the program was started by, for the message below.
+const char* programName = "varnolt";
+QtMessageHandler qtMessageHandler = nullptr;
+
+// In use while the application object is being made. Qt ends a program
+// whose window system cannot be opened, with no display for example, by a
+// fatal message that advises reinstalling, and abort(); at that point no
+// other fatal message can come. The program says what is missing instead
+// and ends as one that could not start.
+void ReportUnopenedDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr,
+                 "%s: no display could be opened; to run the program on a virtual screen, start it as "
+                 "xvfb-run -a %s\n",
+                 programName, programName);
+    std::fflush(stderr);
+    // Half-built, Qt's state must not be torn down by exit handlers.
+    std::_Exit(1);
 }
 
 } // namespace
@@ -63,6 +90,9 @@ int RunProgram(int argc, char* argv[])
     char* name = argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName;
     int ownArgc = 1;
     char* ownArgv[] = {name, nullptr};
+    programName = name;
+    qtMessageHandler = qInstallMessageHandler(ReportUnopenedDisplay);
     TApplication application(ownArgc, ownArgv);
+    qInstallMessageHandler(qtMessageHandler);
     return ExecProgram();
 }
