@@ -1,10 +1,14 @@
 #include "MessageBox.h"
 
 #include <QApplication>
-#include <QWindow>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,6 +26,37 @@ void CentreOnScreen(QWidget* window)
 
 namespace {
 
+// The client width a window needs for its title bar to show the whole
+// caption beside the icon and buttons: the caption in the title-bar font
+// (bold, as many window managers draw it), and the controls as the style
+// lays them out in a title bar as high as the window manager's, where Qt
+// knows the frame, else as high as the style's.
+int CaptionWidth(const QWidget* window)
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.icon = window->windowIcon();
+    // Window managers draw their buttons whatever a window asks for.
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    const QWindow* handle = window->windowHandle();
+    QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+    // While a window is being resized Qt may report a frame out of step.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        frame = QMargins();
+    const int height = frame.top() > frame.left()
+        ? frame.top() - frame.left()
+        : window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window);
+    constexpr int probe = 1000;
+    bar.rect = QRect(0, 0, probe, height);
+    const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(bar.text);
+    return text + probe - label.width() - frame.left() - frame.right();
+}
+
 // Qt places a message box over its parent when it is shown; ours belongs in
 // the middle of the screen, once its final size is known.
 class TMessageBox : public QMessageBox {
@@ -32,7 +67,34 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        FitCaption();
         CentreOnScreen(this);
+    }
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        switch (event->type()) {
+        case QEvent::LayoutRequest: // Qt sizes the box anew
+        case QEvent::WindowActivate: // the window manager's frame is known by now
+            if (FitCaption())
+                CentreOnScreen(this);
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+private:
+    // Widens the box where its caption needs more room than its contents.
+    bool FitCaption()
+    {
+        const int needed = CaptionWidth(this);
+        if (width() >= needed)
+            return false;
+        setFixedWidth(needed);
+        return true;
     }
 };
 

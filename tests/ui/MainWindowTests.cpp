@@ -5,8 +5,10 @@
 #include "MainWindowDriver.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyleOptionTitleBar>
 
 using namespace testing_ui;
 
@@ -38,6 +40,23 @@ private:
         QVERIFY(!box.buttonIcons);
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QCOMPARE(box.frame.topLeft(), CentredTopLeft(box.screen, box.frame.size()));
+        QVERIFY2(CaptionFits(box), qPrintable(box.caption));
+    }
+
+    // Whether a title bar as wide as the box's frame holds its caption in
+    // the bold title font beside an icon and the minimize, maximize and
+    // close buttons, as the style lays them out.
+    static bool CaptionFits(const ModalRecord& box)
+    {
+        QStyleOptionTitleBar bar;
+        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        const QStyle* style = QApplication::style();
+        bar.rect = QRect(0, 0, box.frame.width(), style->pixelMetric(QStyle::PM_TitleBarHeight, &bar));
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        return QFontMetrics(font).horizontalAdvance(box.caption)
+            <= style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel).width();
     }
 
 private Q_SLOTS:
