@@ -25,5 +25,7 @@ public:
 int ExecProgram();
 
 // The whole program: application object, main window, event loop. Of its
-// arguments only the program's name reaches the application object.
+// arguments only the program's name reaches the application object. Where
+// no display can be opened, it says so on standard error and ends the
+// process with status 1 instead of returning.
 int RunProgram(int argc, char* argv[]);
