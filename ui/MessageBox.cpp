@@ -1,8 +1,10 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -30,7 +32,10 @@ namespace {
 // caption beside the icon and buttons: the caption in the title-bar font
 // (bold, as many window managers draw it), and the controls as the style
 // lays them out in a title bar as high as the window manager's, where Qt
-// knows the frame, else as high as the style's.
+// knows the frame, else as high as the style's. A window manager draws
+// each control about as wide as its bar is high, with gaps between and
+// around the caption, which a style's layout for title bars inside a
+// window may not leave: the controls get at least that room.
 int CaptionWidth(const QWidget* window)
 {
     QStyleOptionTitleBar bar;
@@ -40,6 +45,7 @@ int CaptionWidth(const QWidget* window)
     // Window managers draw their buttons whatever a window asks for.
     bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    constexpr int controls = 4; // the icon, minimize, maximize and close
     const QWindow* handle = window->windowHandle();
     QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
     // While a window is being resized Qt may report a frame out of step.
@@ -51,10 +57,11 @@ int CaptionWidth(const QWidget* window)
     constexpr int probe = 1000;
     bar.rect = QRect(0, 0, probe, height);
     const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
+    const int beside = std::max(probe - label.width(), (controls + 1) * height);
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const int text = QFontMetrics(font).horizontalAdvance(bar.text);
-    return text + probe - label.width() - frame.left() - frame.right();
+    return text + beside - frame.left() - frame.right();
 }
 
 // Qt places a message box over its parent when it is shown; ours belongs in
@@ -66,35 +73,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        QMessageBox::showEvent(event);
-        FitCaption();
-        CentreOnScreen(this);
-    }
-
-    bool event(QEvent* event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        switch (event->type()) {
-        case QEvent::LayoutRequest: // Qt sizes the box anew
-        case QEvent::WindowActivate: // the window manager's frame is known by now
-            if (FitCaption())
-                CentreOnScreen(this);
-            break;
-        default:
-            break;
+        // Qt sizes a message box to its contents as it is shown, and again
+        // at each layout request: a button row as wide as the caption needs
+        // makes each of those sizes wide enough.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            const QMargins margins = layout()->contentsMargins();
+            buttons->setMinimumWidth(CaptionWidth(this) - margins.left() - margins.right());
         }
-        return handled;
-    }
-
-private:
-    // Widens the box where its caption needs more room than its contents.
-    bool FitCaption()
-    {
-        const int needed = CaptionWidth(this);
-        if (width() >= needed)
-            return false;
-        setFixedWidth(needed);
-        return true;
+        QMessageBox::showEvent(event);
+        CentreOnScreen(this);
     }
 };
 
