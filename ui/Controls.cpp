@@ -1,13 +1,17 @@
 #include "Controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // Qt's combo box takes the focus from a wheel turn over it.
+    setFocusPolicy(Qt::StrongFocus);
 
     // Qt matches the typed text to an item when editing finishes (Return or
     // focus-out); our typed text must stay text.
@@ -32,6 +36,14 @@ void TComboBox::TextEdited(const QString& text)
     Q_EMIT Change();
 }
 
+void TComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {
     connect(this, &QAbstractButton::toggled, this, &TRadioButton::Toggled);
@@ -41,4 +53,44 @@ void TRadioButton::Toggled(bool checked)
 {
     if (checked)
         Q_EMIT Click();
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* event)
+{
+    Qt::Key partner;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        partner = Qt::Key_Left;
+        break;
+    case Qt::Key_Down:
+        partner = Qt::Key_Right;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent asPartner(event->type(), partner, event->modifiers(), event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), event->text(),
+                        event->isAutoRepeat(), event->count());
+    QRadioButton::keyPressEvent(&asPartner);
+    event->setAccepted(asPartner.isAccepted());
+}
+
+void KeepTabStopsOnCheckedRadioButtons(QWidget* window)
+{
+    for (TRadioButton* radio : window->findChildren<TRadioButton*>()) {
+        const Qt::FocusPolicy policy = radio->focusPolicy();
+        radio->setFocusPolicy(radio->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

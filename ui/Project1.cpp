@@ -1,11 +1,13 @@
 #include "Project1.h"
 
-#include "MessageBox.h"
+#include "EventGuard.h"
 #include "Unit1.h"
-#include "core/Exceptions.h"
 
 #include <QFont>
 #include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +23,30 @@ void SubstituteMissingFonts()
     QFont::insertSubstitutions(QStringLiteral("細明體"), QStringList{QStringLiteral("MingLiU")} + ming);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+}
+
+// The name the program was started by, for the message below.
+const char* programName = "varnolt";
+QtMessageHandler qtMessageHandler = nullptr;
+
+// In use while the application object is being made. Qt ends a program
+// whose window system cannot be opened, with no display for example, by a
+// fatal message that advises reinstalling, and abort(); at that point no
+// other fatal message can come. The program says what is missing instead
+// and ends as one that could not start.
+void ReportUnopenedDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr,
+                 "%s: no display could be opened; to run the program on a virtual screen, start it as "
+                 "xvfb-run -a %s\n",
+                 programName, programName);
+    std::fflush(stderr);
+    // Half-built, Qt's state must not be torn down by exit handlers.
+    std::_Exit(1);
 }
 
 } // namespace
@@ -46,31 +72,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
-QString WithFullStop(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
-void ShowUncaughtError(const QString& message)
-{
-    ShowMessage(WithFullStop(message), ApplicationTitle, QMessageBox::Critical);
-}
-
-void RunGuarded(const std::function<void()>& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const idcard::Exception& error) {
-        ShowUncaughtError(QString::fromStdString(error.Message()));
-    } catch (const std::exception& error) {
-        ShowUncaughtError(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowUncaughtError(QStringLiteral("Unknown error"));
-    }
-}
-
 int ExecProgram()
 {
     RunGuarded([] {
@@ -83,6 +84,17 @@ int ExecProgram()
 
 int RunProgram(int argc, char* argv[])
 {
-    TApplication application(argc, argv);
+    // The program reads no argument, and Qt's own options (-reverse,
+    // -qwindowgeometry, -qwindowtitle, -platform and the rest) would change
+    // its windows: the application object gets the program's name alone.
+    // Qt's environment variables, QT_QPA_PLATFORM among them, still apply.
+    static char fallbackName[] = "varnolt";
+    char* name = argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName;
+    int ownArgc = 1;
+    char* ownArgv[] = {name, nullptr};
+    programName = name;
+    qtMessageHandler = qInstallMessageHandler(ReportUnopenedDisplay);
+    TApplication application(ownArgc, ownArgv);
+    qInstallMessageHandler(qtMessageHandler);
     return ExecProgram();
 }

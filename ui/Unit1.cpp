@@ -1,8 +1,9 @@
 #include "Unit1.h"
 
+#include "Controls.h"
+#include "EventGuard.h"
 #include "Fonts.h"
 #include "MessageBox.h"
-#include "Project1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "VerdictBox.h"
@@ -22,9 +23,10 @@ TMain::TMain(QWidget* parent, idcard::CalendarClock clock)
     setWindowIconText(ApplicationTitle);
 
     setFont(WindowFont());
+    const QFont chinese = ChineseFont();
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->Label1, ui->CityCB, ui->Enter, ui->About, ui->Boy, ui->Girl, ui->Enter2, ui->Button1})
-        control->setFont(ChineseFont());
+        control->setFont(chinese);
     ui->No->setFont(NumberFont());
 
     for (const idcard::RegionEntry& region : idcard::RegionTable)
@@ -48,6 +50,13 @@ TMain::TMain(QWidget* parent, idcard::CalendarClock clock)
 }
 
 TMain::~TMain() = default;
+
+bool TMain::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab both stop only at the checked one of Boy and Girl.
+    KeepTabStopsOnCheckedRadioButtons(this);
+    return QWidget::focusNextPrevChild(next);
+}
 
 void TMain::FormCreate(QObject*)
 {

@@ -32,6 +32,9 @@ public:
     void GirlClick(QObject* Sender);
     void EnterClick(QObject* Sender);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     std::unique_ptr<Ui::Main> ui;
     idcard::GenerationSettings GenerationSettings;

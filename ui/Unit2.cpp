@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
+#include "EventGuard.h"
 #include "Fonts.h"
-#include "Project1.h"
 #include "ui_Unit2.h"
 
 TMuch::TMuch(const idcard::GenerationSettings& settings, const idcard::CalendarClock& clock,

@@ -23,8 +23,9 @@ TAboutBox::TAboutBox(QWidget* owner) : TModalForm(owner), ui(std::make_unique<Ui
     setFont(WindowFont());
     setFixedSize(size());
 
+    const QFont chinese = ChineseFont();
     for (QLabel* label : {ui->ProductName, ui->Version, ui->Copyright, ui->Label1, ui->Label2, ui->Label3}) {
-        label->setFont(ChineseFont());
+        label->setFont(chinese);
         label->setWordWrap(false);
         if (!label->text().isEmpty())
             label->adjustSize(); // labels take the width of their text

@@ -1,7 +1,7 @@
 #include "VerdictBox.h"
 
+#include "EventGuard.h"
 #include "MessageBox.h"
-#include "Project1.h"
 #include "core/Verification.h"
 
 void VerifyIdNumber(const QString& text)

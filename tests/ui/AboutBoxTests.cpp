@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "MessageBox.h"
+#include "Unit3.h"
 
 #include <QLabel>
 

@@ -4,9 +4,11 @@
 
 #include "TestSupport.h"
 
+#include "Unit2.h"
 #include "core/RegionTable.h"
 
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -167,6 +168,9 @@ private Q_SLOTS:
         QTest::newRow("mouse twice on the same button") << QStringList{"girl", "girl"} << 0 << 1 << true;
         QTest::newRow("mouse there and back") << QStringList{"girl", "boy"} << 1 << 1 << false;
         QTest::newRow("arrow keys there and back") << QStringList{"right", "left"} << 1 << 1 << false;
+        QTest::newRow("Down and Up there and back") << QStringList{"down", "up"} << 1 << 1 << false;
+        QTest::newRow("Up and Left on the first button") << QStringList{"up", "left"} << 0 << 0 << false;
+        QTest::newRow("Down past the last button") << QStringList{"down", "down", "right"} << 0 << 1 << true;
     }
 
     void radioClickOnlyOnTheStepToChecked()
@@ -186,7 +190,11 @@ private Q_SLOTS:
                 QTest::mouseClick(step == u"girl" ? w.girl : w.boy, Qt::LeftButton);
             } else {
                 QVERIFY(FocusOn(w.girl->isChecked() ? w.girl : w.boy, Qt::TabFocusReason));
-                PressKey(step == u"right" ? Qt::Key_Right : Qt::Key_Left);
+                static const QHash<QString, Qt::Key> keys{{QStringLiteral("left"), Qt::Key_Left},
+                                                          {QStringLiteral("right"), Qt::Key_Right},
+                                                          {QStringLiteral("up"), Qt::Key_Up},
+                                                          {QStringLiteral("down"), Qt::Key_Down}};
+                PressKey(keys.value(step));
             }
         }
 
@@ -194,6 +202,32 @@ private Q_SLOTS:
         QCOMPARE(girl.size(), girlClicks);
         QCOMPARE(w.girl->isChecked(), girlChecked);
         QCOMPARE(w.boy->isChecked(), !girlChecked);
+    }
+
+    // The wheel belongs to the control with the focus: over any other combo
+    // box it chooses nothing, and the window behind it gets the turn.
+    void wheelChoosesOnlyInTheFocusedBox()
+    {
+        ComboWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        ChooseByKeyboard(w.box, 1);
+        QVERIFY(FocusOn(w.other));
+        QSignalSpy changes(w.box, &TComboBox::Change);
+        int turnsSeenByTheWindow = 0;
+        EventCounter counter(&w.window, QEvent::Wheel, &turnsSeenByTheWindow);
+
+        TurnWheel(w.box, 1);
+        TurnWheel(w.box, -1);
+        QCOMPARE(w.box->currentIndex(), 1);
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(w.other->hasFocus());
+        QCOMPARE(turnsSeenByTheWindow, 2);
+
+        QVERIFY(FocusOn(w.box));
+        TurnWheel(w.box, -1);
+        QCOMPARE(w.box->currentIndex(), 2);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(turnsSeenByTheWindow, 2);
     }
 
     // The handlers set a text and then switch buttons, counting on the

@@ -9,6 +9,7 @@
 #include "Unit1.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace testing_ui {
 

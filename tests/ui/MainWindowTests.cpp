@@ -5,8 +5,10 @@
 #include "MainWindowDriver.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyleOptionTitleBar>
 
 using namespace testing_ui;
 
@@ -38,6 +40,23 @@ private:
         QVERIFY(!box.buttonIcons);
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QCOMPARE(box.frame.topLeft(), CentredTopLeft(box.screen, box.frame.size()));
+        QVERIFY2(CaptionFits(box), qPrintable(box.caption));
+    }
+
+    // Whether a title bar as wide as the box's frame holds its caption in
+    // the bold title font beside an icon and the minimize, maximize and
+    // close buttons, as the style lays them out.
+    static bool CaptionFits(const ModalRecord& box)
+    {
+        QStyleOptionTitleBar bar;
+        bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        const QStyle* style = QApplication::style();
+        bar.rect = QRect(0, 0, box.frame.width(), style->pixelMetric(QStyle::PM_TitleBarHeight, &bar));
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        return QFontMetrics(font).horizontalAdvance(box.caption)
+            <= style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel).width();
     }
 
 private Q_SLOTS:
@@ -279,6 +298,225 @@ private Q_SLOTS:
             ChooseByKeyboard(w.CityCB, 0);
             w.TypeInto(w.No, QStringLiteral("A"));
         }
+    }
+
+    void tabAndShiftTabStopOnlyAtTheCheckedRadio_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("girl");
+        QTest::addColumn<bool>("buttonsEnabled");
+
+        QTest::newRow("at start") << "start" << false << false;
+        QTest::newRow("after clicking 女") << "girl clicked" << true << false;
+        QTest::newRow("after a region was chosen and a text typed") << "region and text" << false << true;
+        QTest::newRow("after 女 and back to 男 by the arrow keys") << "girl and back by keys" << false << false;
+    }
+
+    // The forward chain and the backward one are the same loop, and in
+    // both only the checked one of the radio pair is a stop.
+    void tabAndShiftTabStopOnlyAtTheCheckedRadio()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, girl);
+        QFETCH(bool, buttonsEnabled);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        if (state == u"girl clicked") {
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        } else if (state == u"region and text") {
+            ChooseByKeyboard(w.CityCB, 0);
+            w.TypeInto(w.No, QStringLiteral("A1"));
+        } else if (state == u"girl and back by keys") {
+            QVERIFY(FocusOn(w.Boy, Qt::TabFocusReason));
+            PressKey(Qt::Key_Right);
+            PressKey(Qt::Key_Left);
+        }
+        QCOMPARE(w.Girl->isChecked(), girl);
+        QWidget* radio = girl ? static_cast<QWidget*>(w.Girl) : w.Boy;
+        const QList<QWidget*> forward = buttonsEnabled
+            ? QList<QWidget*>{w.No, w.Enter, w.About, radio, w.CB2, w.Enter2, w.Button1, w.CityCB}
+            : QList<QWidget*>{w.No, w.About, radio, w.CB2, w.CityCB};
+
+        QVERIFY(FocusOn(w.CityCB, Qt::TabFocusReason));
+        for (auto it = forward.crbegin() + 1; it != forward.crend(); ++it) {
+            PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(FocusedControl(), *it);
+        }
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(FocusedControl(), static_cast<QWidget*>(w.CityCB));
+        for (QWidget* expected : forward) {
+            PressKey(Qt::Key_Tab);
+            QTRY_COMPARE(FocusedControl(), expected);
+        }
+    }
+
+    void upAndDownOnTheRadioPairActAsLeftAndRight_data()
+    {
+        QTest::addColumn<bool>("fromGirl");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("girlAfter");
+
+        QTest::newRow("Right on 男") << false << int(Qt::Key_Right) << true;
+        QTest::newRow("Down on 男") << false << int(Qt::Key_Down) << true;
+        QTest::newRow("Left on 男") << false << int(Qt::Key_Left) << false;
+        QTest::newRow("Up on 男") << false << int(Qt::Key_Up) << false;
+        QTest::newRow("Left on 女") << true << int(Qt::Key_Left) << false;
+        QTest::newRow("Up on 女") << true << int(Qt::Key_Up) << false;
+        QTest::newRow("Right on 女") << true << int(Qt::Key_Right) << true;
+        QTest::newRow("Down on 女") << true << int(Qt::Key_Down) << true;
+    }
+
+    // The key checks the partner, runs its click handler and moves the
+    // focus with it, or, with no partner on that side, changes nothing.
+    void upAndDownOnTheRadioPairActAsLeftAndRight()
+    {
+        QFETCH(bool, fromGirl);
+        QFETCH(int, key);
+        QFETCH(bool, girlAfter);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        if (fromGirl)
+            QTest::mouseClick(w.Girl, Qt::LeftButton);
+        QVERIFY(FocusOn(fromGirl ? static_cast<QWidget*>(w.Girl) : w.Boy, Qt::TabFocusReason));
+
+        PressKey(Qt::Key(key));
+        QCOMPARE(w.Girl->isChecked(), girlAfter);
+        QCOMPARE(w.Boy->isChecked(), !girlAfter);
+        QCOMPARE(w.window.Settings().GenderDigit, girlAfter ? 2 : 1);
+        QCOMPARE(FocusedControl(), girlAfter ? static_cast<QWidget*>(w.Girl) : w.Boy);
+        QTest::mouseClick(w.Enter, Qt::LeftButton);
+        QVERIFY(IsValidNumberFor(w.No->text(), u'A', girlAfter ? 2 : 1));
+    }
+
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+
+        for (const char* button : {"Enter", "Enter2", "Button1", "About"}) {
+            QTest::addRow("Enter on %s", button) << button << false;
+            QTest::addRow("keypad Enter on %s", button) << button << true;
+        }
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        QVERIFY(FocusOn(Child<QPushButton>(&w.window, qPrintable(button)), Qt::TabFocusReason));
+
+        PressKey(keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        const QList<ModalRecord> boxes = watcher->Take();
+        if (button == u"Enter") {
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(IsValidNumberFor(w.No->text(), u'A', 1));
+            QVERIFY(w.No->text() != u"A123456789");
+        } else if (button == u"Enter2") {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QStringLiteral("身份證字號正確!"));
+        } else if (button == u"Button1") {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A123456789"));
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].className, QStringLiteral("TAboutBox"));
+        }
+    }
+
+    void enterElsewhereDoesNothing_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("keypad");
+
+        for (const char* control : {"CityCB", "No", "Boy", "CB2"}) {
+            QTest::addRow("Enter in %s", control) << control << false;
+            QTest::addRow("keypad Enter in %s", control) << control << true;
+        }
+    }
+
+    // No button is the window's default: Enter in a box that is no push
+    // button presses none of them.
+    void enterElsewhereDoesNothing()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, keypad);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 0);
+        w.TypeInto(w.No, QStringLiteral("A123456789"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        QVERIFY(FocusOn(Child<QWidget>(&w.window, qPrintable(control)), Qt::TabFocusReason));
+        const QString before = w.State();
+
+        PressKey(keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(w.State(), before);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+    }
+
+    void wheelOverAnUnfocusedComboBoxIsPassedOn_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("notches");
+
+        QTest::newRow("quantity box, towards 1") << "CB2" << 1;
+        QTest::newRow("quantity box, towards 20") << "CB2" << -1;
+        QTest::newRow("region box, up") << "CityCB" << 1;
+        QTest::newRow("region box, down") << "CityCB" << -1;
+    }
+
+    // Reading the window with a hand on the wheel loses nothing: the turn
+    // goes to the window, not to the box under the pointer.
+    void wheelOverAnUnfocusedComboBoxIsPassedOn()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, notches);
+
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 1);
+        QVERIFY(ChooseInPopup(w.CB2, 1));
+        w.TypeInto(w.No, QStringLiteral("B123456780"));
+        const QString before = w.State();
+        int turnsSeenByTheWindow = 0;
+        EventCounter counter(&w.window, QEvent::Wheel, &turnsSeenByTheWindow);
+
+        TurnWheel(Child<QWidget>(&w.window, qPrintable(box)), notches);
+        QCOMPARE(w.State(), before);
+        QCOMPARE(FocusedControl(), static_cast<QWidget*>(w.No));
+        QCOMPARE(turnsSeenByTheWindow, 1);
+    }
+
+    void wheelOverTheFocusedComboBoxChoosesItems()
+    {
+        MainWindow w;
+        QVERIFY(w.Ready());
+        ChooseByKeyboard(w.CityCB, 1);
+        w.TypeInto(w.No, QStringLiteral("B123456780"));
+        QVERIFY(ChooseInPopup(w.CB2, 1));
+
+        TurnWheel(w.CB2, -1);
+        QCOMPARE(w.CB2->currentIndex(), 2);
+        QCOMPARE(w.window.Settings().BatchCount, 10);
+        TurnWheel(w.CB2, 1);
+        TurnWheel(w.CB2, 1);
+        QCOMPARE(w.CB2->currentIndex(), 0);
+        QCOMPARE(w.window.Settings().BatchCount, 0);
+        QCOMPARE(w.No->text(), QString());
+
+        QVERIFY(FocusOn(w.CityCB));
+        TurnWheel(w.CityCB, -1);
+        QCOMPARE(w.CityCB->currentIndex(), 2);
+        QVERIFY(w.State().contains(u"Region=C/12 "));
     }
 
     void singleGeneration_data()

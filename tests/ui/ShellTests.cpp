@@ -4,11 +4,13 @@
 
 #include "TestSupport.h"
 
+#include "EventGuard.h"
 #include "Fonts.h"
 #include "Unit1.h"
 #include "core/Exceptions.h"
 
 #include <QFontMetrics>
+#include <QPushButton>
 
 #include <stdexcept>
 
