@@ -8,8 +8,8 @@
 // The family itself where it is installed, else the first installed of the
 // stand-ins the shell registered for it. Qt reaches the same stand-in by
 // itself, but only after failing to find the family, and every failure
-// asks fontconfig for a whole fallback list: about a sixth of the work
-// done before the main window is first drawn.
+// asks fontconfig for a whole fallback list, on the way to the main
+// window's first paint.
 inline QString InstalledFamily(const QString& family)
 {
     const QStringList installed = QFontDatabase::families();
