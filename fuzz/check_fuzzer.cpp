@@ -9,6 +9,7 @@
 // The first byte picks the format and whether inputs are named, the second
 // seeds the sizes of the reads; the rest is the file.
 
+#include "Finding.h"
 #include "cli/CheckCommand.h"
 #include "cli/OutputBuffer.h"
 
@@ -26,23 +27,8 @@
 
 namespace {
 
-std::string_view currentInput;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    const std::size_t shown = currentInput.size() < 96 ? currentInput.size() : 96;
-    std::fprintf(stderr, "\n*** check_fuzzer: %s\n*** input (%zu bytes):", what.c_str(), currentInput.size());
-    for (unsigned char c : currentInput.substr(0, shown))
-        std::fprintf(stderr, " %02X", c);
-    std::fprintf(stderr, "%s\n", shown < currentInput.size() ? " ..." : "");
-    std::abort();
-}
-
-void Require(bool holds, const std::string& what)
-{
-    if (!holds)
-        Fail(what);
-}
+using finding::Fail;
+using finding::Require;
 
 // --- The reference -----------------------------------------------------------
 
@@ -468,7 +454,8 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    currentInput = std::string_view(reinterpret_cast<const char*>(data), size);
+    finding::targetName = "check_fuzzer";
+    finding::currentInput = std::string_view(reinterpret_cast<const char*>(data), size);
     try {
         CheckWhole(data, size);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // here. The references share no code with core/: a mistake would have to be
 // made twice, in two different ways, to go unnoticed.
 
+#include "Finding.h"
 #include "core/Exceptions.h"
 #include "core/Generation.h"
 #include "core/RegionTable.h"
@@ -21,28 +22,8 @@
 
 namespace {
 
-std::string_view currentInput;
-
-// Prints what went wrong and the input that did it, then aborts so that
-// libFuzzer records the input as a crash.
-[[noreturn]] void Fail(const std::string& what)
-{
-    // The whole input is in the crash file libFuzzer writes; its head is
-    // enough to read here.
-    const std::size_t shown = currentInput.size() < 64 ? currentInput.size() : 64;
-    std::fprintf(stderr, "\n*** judge_fuzzer: %s\n*** input (%zu bytes):", what.c_str(),
-                 currentInput.size());
-    for (unsigned char c : currentInput.substr(0, shown))
-        std::fprintf(stderr, " %02X", c);
-    std::fprintf(stderr, "%s\n", shown < currentInput.size() ? " ..." : "");
-    std::abort();
-}
-
-void Require(bool holds, const std::string& what)
-{
-    if (!holds)
-        Fail(what);
-}
+using finding::Fail;
+using finding::Require;
 
 // The length of the first character: the whole sequence when the text
 // starts with a well-formed UTF-8 character (shortest form, no surrogate,
@@ -253,7 +234,8 @@ void CheckGeneration(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    currentInput = text;
+    finding::targetName = "judge_fuzzer";
+    finding::currentInput = text;
     try {
         CheckConversion(text);
         CheckJudgement(text);
