@@ -192,7 +192,8 @@ CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& 
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(CliPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                           TempDirectory().c_str(), &startup, &process))
-        throw std::runtime_error("cannot start " + Utf8FromPath(CliPath()));
+        throw std::runtime_error("cannot start " + Utf8FromPath(CliPath()) + ": Windows error "
+                                 + std::to_string(::GetLastError()));
     Handle child(process.hProcess);
     ::CloseHandle(process.hThread);
     inputRead.Close();
