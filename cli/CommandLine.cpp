@@ -170,8 +170,8 @@ NumberKind ParseKind(std::string_view option, std::string_view text)
 GenerateOptions ParseGenerate(ArgumentList arguments)
 {
     GenerateOptions options;
-    options.Regions = AllRegions();
-    options.Genders = {1, 2};
+    options.Choices.Regions = AllRegions();
+    options.Choices.Genders = {1, 2};
     while (!arguments.Done()) {
         const std::string_view argument = arguments.Next();
         const Option option = SplitOption(argument);
@@ -179,11 +179,11 @@ GenerateOptions ParseGenerate(ArgumentList arguments)
         if (name == "--count")
             options.Count = ParseWholeNumber(name, arguments.ValueOf(option));
         else if (name == "--region")
-            options.Regions = ParseRegions(name, arguments.ValueOf(option));
+            options.Choices.Regions = ParseRegions(name, arguments.ValueOf(option));
         else if (name == "--gender")
-            options.Genders = ParseGenders(name, arguments.ValueOf(option));
+            options.Choices.Genders = ParseGenders(name, arguments.ValueOf(option));
         else if (name == "--kind")
-            options.Kind = ParseKind(name, arguments.ValueOf(option));
+            options.Choices.Kind = ParseKind(name, arguments.ValueOf(option));
         else if (name == "--seed")
             options.Seed = ParseWholeNumber(name, arguments.ValueOf(option));
         else if (name.starts_with("-"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RegionTable.h"
+#include "core/SeededGeneration.h"
 #include "core/StrictReading.h"
 
 #include <cstdint>
@@ -23,10 +24,8 @@ struct VersionRequest {};
 
 struct GenerateOptions {
     std::uint64_t Count = 1;
-    std::vector<const RegionEntry*> Regions; // drawn from evenly; never empty
-    std::vector<int> Genders;                // 1 male, 2 female; never empty
-    NumberKind Kind = NumberKind::NationalId; // or ResidentCertificate
-    std::optional<std::uint64_t> Seed;        // none: from the clock
+    GenerationChoices Choices;
+    std::optional<std::uint64_t> Seed; // none: from the clock
 };
 
 enum class ReportFormat { Text, Json, Csv };
