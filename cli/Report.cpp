@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include "cli/Printable.h"
+#include "core/ReadingNames.h"
 
 #include <algorithm>
 #include <array>
@@ -9,57 +10,6 @@
 
 namespace idcard::cli {
 namespace {
-
-// What each value of an enumeration is called: a code for programs (JSON,
-// CSV) and a text for people. The tables are indexed by the value, which
-// the static_asserts tie to the enumerations. An empty name is written as
-// null or an empty field.
-struct Names {
-    std::string_view Code;
-    std::string_view Text;
-};
-
-constexpr std::array<Names, 4> KindNames{{
-    {},
-    {"national_id", "national ID"},
-    {"resident_certificate", "resident certificate"},
-    {"legacy_resident_certificate", "legacy resident certificate"},
-}};
-static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindNames.size());
-
-constexpr std::array<Names, 5> CategoryNames{{
-    {},
-    {"foreign_or_stateless", "foreign or stateless"},
-    {"national_without_household_registration", "national without household registration"},
-    {"hong_kong_or_macao", "Hong Kong or Macao"},
-    {"mainland_china", "mainland China"},
-}};
-static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryNames.size());
-
-constexpr std::array<Names, 3> GenderNames{{
-    {},
-    {"male", "male"},
-    {"female", "female"},
-}};
-static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderNames.size());
-
-// The texts of a faulty place or a wrong check digit are followed by the
-// position or the expected digit.
-constexpr std::array<Names, 6> ReasonNames{{
-    {},
-    {"wrong_length", "wrong length, not 10 characters"},
-    {"not_a_region_letter", "first character is not a region letter"},
-    {"second_character_not_allowed", "second character is not 1, 2, 8, 9 or A to D"},
-    {"not_a_digit", "not a digit at position "},
-    {"wrong_check_digit", "wrong check digit, expected "},
-}};
-static_assert(static_cast<std::size_t>(InvalidReason::WrongCheckDigit) + 1 == ReasonNames.size());
-
-template <std::size_t Size, typename Enum>
-const Names& NamesOf(const std::array<Names, Size>& table, Enum value)
-{
-    return table[static_cast<std::size_t>(value)];
-}
 
 std::string_view RegionText(const StrictReading& result)
 {
@@ -82,7 +32,7 @@ private:
 
 void AppendReasonText(std::string& text, const StrictReading& result)
 {
-    text += NamesOf(ReasonNames, result.Reason).Text;
+    text += NamesOf(result.Reason).Text;
     if (result.Reason == InvalidReason::NotADigit)
         text += DecimalText(static_cast<std::uint64_t>(result.Position));
     else if (result.Reason == InvalidReason::WrongCheckDigit)
@@ -94,10 +44,10 @@ void AppendReasonText(std::string& text, const StrictReading& result)
 void AppendDescription(std::string& text, const StrictReading& result)
 {
     if (result.Kind != NumberKind::Unknown) {
-        text += NamesOf(KindNames, result.Kind).Text;
+        text += NamesOf(result.Kind).Text;
         if (result.Category != ResidentCategory::None) {
             text += ", ";
-            text += NamesOf(CategoryNames, result.Category).Text;
+            text += NamesOf(result.Category).Text;
         }
         if (!result.IsValid())
             text += ": ";
@@ -119,7 +69,7 @@ void AppendTextColumns(std::string& text, const StrictReading& result)
     text += result.IsValid() ? "  valid    " : "  invalid  ";
     text += result.Region ? result.Region->ItemText : "-        ";
     text += "  ";
-    const std::string_view gender = result.Gender == HolderGender::Unknown ? "-" : NamesOf(GenderNames, result.Gender).Text;
+    const std::string_view gender = result.Gender == HolderGender::Unknown ? "-" : NamesOf(result.Gender).Text;
     text += gender;
     PadTo(text, gender.size(), 8);
     AppendDescription(text, result);
@@ -250,15 +200,15 @@ void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const Stri
     json_ += ",\"valid\":";
     json_ += result.IsValid() ? "true" : "false";
     json_ += ",\"kind\":";
-    AppendJsonStringOrNull(json_, NamesOf(KindNames, result.Kind).Code);
+    AppendJsonStringOrNull(json_, NamesOf(result.Kind).Code);
     json_ += ",\"category\":";
-    AppendJsonStringOrNull(json_, NamesOf(CategoryNames, result.Category).Code);
+    AppendJsonStringOrNull(json_, NamesOf(result.Category).Code);
     json_ += ",\"region\":";
     AppendJsonStringOrNull(json_, RegionText(result));
     json_ += ",\"gender\":";
-    AppendJsonStringOrNull(json_, NamesOf(GenderNames, result.Gender).Code);
+    AppendJsonStringOrNull(json_, NamesOf(result.Gender).Code);
     json_ += ",\"reason\":";
-    AppendJsonStringOrNull(json_, NamesOf(ReasonNames, result.Reason).Code);
+    AppendJsonStringOrNull(json_, NamesOf(result.Reason).Code);
     json_ += ",\"position\":";
     AppendJsonNumberOrNull(json_, FaultPosition(result));
     json_ += ",\"expected_check_digit\":";
@@ -288,11 +238,11 @@ void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const Stric
     AppendCsvField(csv_, input_);
     Field(result.PlainNumber());
     Field(result.IsValid() ? "true" : "false");
-    Field(NamesOf(KindNames, result.Kind).Code);
-    Field(NamesOf(CategoryNames, result.Category).Code);
+    Field(NamesOf(result.Kind).Code);
+    Field(NamesOf(result.Category).Code);
     Field(RegionText(result));
-    Field(NamesOf(GenderNames, result.Gender).Code);
-    Field(NamesOf(ReasonNames, result.Reason).Code);
+    Field(NamesOf(result.Gender).Code);
+    Field(NamesOf(result.Reason).Code);
     OptionalNumberField(FaultPosition(result));
     OptionalNumberField(result.ExpectedCheckDigit);
     csv_ += '\n';
