@@ -1,0 +1,253 @@
+// The C interface over the number rules. Every entry point catches all
+// exceptions, because none may cross into a caller written in C or run
+// through a foreign-function interface.
+
+#include "varnolt/varnolt.h"
+
+#include "core/Ascii.h"
+#include "core/ReadingNames.h"
+#include "core/RegionTable.h"
+#include "core/SeededGeneration.h"
+#include "core/StrictReading.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace idcard;
+
+namespace {
+
+// The enumerations of the header are the rules' own, value for value.
+static_assert(VARNOLT_REASON_WRONG_CHECK_DIGIT == static_cast<int>(InvalidReason::WrongCheckDigit));
+static_assert(VARNOLT_REASON_NOT_A_DIGIT == static_cast<int>(InvalidReason::NotADigit));
+static_assert(VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE == static_cast<int>(NumberKind::LegacyResidentCertificate));
+static_assert(VARNOLT_KIND_RESIDENT_CERTIFICATE == static_cast<int>(NumberKind::ResidentCertificate));
+static_assert(VARNOLT_CATEGORY_MAINLAND_CHINA == static_cast<int>(ResidentCategory::MainlandChina));
+static_assert(VARNOLT_GENDER_FEMALE == static_cast<int>(HolderGender::Female));
+static_assert(VARNOLT_NUMBER_SIZE == IdNumberLength + 1);
+
+struct StatusText {
+    const char* Name;
+    const char* Message;
+};
+
+constexpr StatusText StatusTexts[] = {
+    {"VARNOLT_OK", "no fault"},
+    {"VARNOLT_NULL_TEXT", "the text is NULL but its length is not 0"},
+    {"VARNOLT_NULL_OUTPUT", "the place for the result is NULL"},
+    {"VARNOLT_BUFFER_TOO_SMALL", "the buffer is too small for what was asked for"},
+    {"VARNOLT_BAD_STRUCT_SIZE", "struct_size is not set to the size of the struct"},
+    {"VARNOLT_BAD_OPTION", "a generation option is out of its range"},
+    {"VARNOLT_NOT_A_PREFIX", "the text is not the first nine characters of a number"},
+    {"VARNOLT_INTERNAL_ERROR", "the library ran out of memory or met a fault of its own"},
+};
+static_assert(std::size(StatusTexts) == VARNOLT_INTERNAL_ERROR + 1);
+
+constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
+
+const StatusText& TextOf(int status)
+{
+    if (status < 0 || static_cast<std::size_t>(status) >= std::size(StatusTexts))
+        return UnknownStatus;
+    return StatusTexts[status];
+}
+
+// A code as a C string: every code is a literal, so its view ends where a
+// NUL follows.
+template <typename Enum>
+const char* CodeOf(int value, Enum last)
+{
+    if (value < 0 || value > static_cast<int>(last))
+        return "";
+    const std::string_view code = NamesOf(static_cast<Enum>(value)).Code;
+    return code.empty() ? "" : code.data();
+}
+
+// "台北市(A)" without its bracketed letter.
+std::string_view RegionName(const RegionEntry& region)
+{
+    constexpr std::size_t LetterInBrackets = 3;
+    return region.ItemText.substr(0, region.ItemText.size() - LetterInBrackets);
+}
+
+void CopyWithNul(std::string_view text, char* out, std::size_t size)
+{
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+void FillReading(const StrictReading& result, varnolt_reading& out)
+{
+    out.valid = result.IsValid() ? 1 : 0;
+    out.reason = static_cast<int>(result.Reason);
+    out.position = result.Position;
+    out.kind = static_cast<int>(result.Kind);
+    out.category = static_cast<int>(result.Category);
+    out.gender = static_cast<int>(result.Gender);
+    out.expected_check_digit = result.ExpectedCheckDigit.value_or(-1);
+    out.region_letter = result.Region ? result.Region->Letter : '\0';
+    CopyWithNul(result.Region ? RegionName(*result.Region) : std::string_view(), out.region_name,
+                sizeof out.region_name);
+    CopyWithNul(result.PlainNumber(), out.number, sizeof out.number);
+}
+
+// The regions named by letters, each once, in the order first named; all
+// of them for none. False for a character that is neither a region letter
+// nor a comma.
+bool RegionsNamedBy(const char* letters, std::vector<const RegionEntry*>& regions)
+{
+    for (const char* at = letters; at != nullptr && *at != '\0'; ++at) {
+        if (*at == ',')
+            continue;
+        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(*at));
+        if (region == nullptr)
+            return false;
+        if (std::find(regions.begin(), regions.end(), region) == regions.end())
+            regions.push_back(region);
+    }
+    if (regions.empty()) {
+        for (const RegionEntry& region : RegionTable)
+            regions.push_back(&region);
+    }
+    return true;
+}
+
+bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
+{
+    if (!RegionsNamedBy(options.regions, choices.Regions))
+        return false;
+    switch (options.gender) {
+    case 0: choices.Genders = {1, 2}; break;
+    case 1: choices.Genders = {1}; break;
+    case 2: choices.Genders = {2}; break;
+    default: return false;
+    }
+    if (options.kind == VARNOLT_KIND_NATIONAL_ID)
+        choices.Kind = NumberKind::NationalId;
+    else if (options.kind == VARNOLT_KIND_RESIDENT_CERTIFICATE)
+        choices.Kind = NumberKind::ResidentCertificate;
+    else
+        return false;
+    return true;
+}
+
+// Runs an entry point's body; whatever it throws becomes a status.
+template <typename Body>
+int Guarded(Body body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return VARNOLT_INTERNAL_ERROR;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int varnolt_is_valid(const char* text, size_t length)
+{
+    if (text == nullptr)
+        return 0;
+    return ReadIdNumberStrictly(std::string_view(text, length)).IsValid() ? 1 : 0;
+}
+
+int varnolt_read(const char* text, size_t length, varnolt_reading* out)
+{
+    if (out == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (out->struct_size < sizeof(varnolt_reading))
+        return VARNOLT_BAD_STRUCT_SIZE;
+    if (text == nullptr && length != 0)
+        return VARNOLT_NULL_TEXT;
+    FillReading(ReadIdNumberStrictly(std::string_view(text == nullptr ? "" : text, length)), *out);
+    return VARNOLT_OK;
+}
+
+int varnolt_generate(const varnolt_generation* options, size_t count, char* buffer, size_t buffer_size)
+{
+    return Guarded([&]() -> int {
+        if (options == nullptr || (buffer == nullptr && count != 0))
+            return VARNOLT_NULL_OUTPUT;
+        if (options->struct_size < sizeof(varnolt_generation))
+            return VARNOLT_BAD_STRUCT_SIZE;
+        GenerationChoices choices;
+        if (!ChoicesFrom(*options, choices))
+            return VARNOLT_BAD_OPTION;
+        if (count > buffer_size / VARNOLT_NUMBER_SIZE)
+            return VARNOLT_BUFFER_TOO_SMALL;
+        SeededGenerator generator(std::move(choices), options->seed);
+        for (size_t made = 0; made < count; ++made, buffer += VARNOLT_NUMBER_SIZE) {
+            const auto number = generator.Next();
+            std::memcpy(buffer, number.data(), number.size());
+            buffer[IdNumberLength] = '\0';
+        }
+        return VARNOLT_OK;
+    });
+}
+
+int varnolt_complete(const char* prefix, size_t length, char number[VARNOLT_NUMBER_SIZE])
+{
+    return Guarded([&]() -> int {
+        if (number == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        if (prefix == nullptr && length != 0)
+            return VARNOLT_NULL_TEXT;
+        // The nine characters are read as a whole number would be, with a
+        // check digit put after them: the reading then says which digit
+        // belongs there.
+        std::string candidate(TrimSurroundingBlanks(std::string_view(prefix == nullptr ? "" : prefix, length)));
+        candidate += '0';
+        StrictReading result = ReadTrimmedIdNumberStrictly(candidate);
+        if (result.Reason == InvalidReason::WrongCheckDigit) {
+            candidate.back() = static_cast<char>('0' + *result.ExpectedCheckDigit);
+            result = ReadTrimmedIdNumberStrictly(candidate);
+        }
+        if (!result.IsValid())
+            return VARNOLT_NOT_A_PREFIX;
+        CopyWithNul(result.PlainNumber(), number, VARNOLT_NUMBER_SIZE);
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_reason_code(int reason)
+{
+    return CodeOf(reason, InvalidReason::WrongCheckDigit);
+}
+
+const char* varnolt_kind_code(int kind)
+{
+    return CodeOf(kind, NumberKind::LegacyResidentCertificate);
+}
+
+const char* varnolt_category_code(int category)
+{
+    return CodeOf(category, ResidentCategory::MainlandChina);
+}
+
+const char* varnolt_gender_code(int gender)
+{
+    return CodeOf(gender, HolderGender::Female);
+}
+
+const char* varnolt_status_name(int status)
+{
+    return TextOf(status).Name;
+}
+
+const char* varnolt_status_message(int status)
+{
+    return TextOf(status).Message;
+}
+
+const char* varnolt_version(void)
+{
+    return VARNOLT_VERSION_STRING;
+}
+
+} // extern "C"
