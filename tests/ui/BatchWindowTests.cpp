@@ -16,8 +16,6 @@ using namespace testing_ui;
 
 namespace {
 
-constexpr std::int64_t SomeSecond = 912'000'000;
-
 idcard::GenerationSettings Batch(char letter, int tens, int units, int gender, int count)
 {
     idcard::GenerationSettings settings;

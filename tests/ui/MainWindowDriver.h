@@ -13,8 +13,6 @@
 
 namespace testing_ui {
 
-constexpr std::int64_t SomeSecond = 912'000'000;
-
 // The main window with its controls, shown and active as a user finds it.
 struct MainWindow {
     TMain window;

@@ -19,11 +19,6 @@
 
 namespace testing_ui {
 
-idcard::CalendarClock FixedClock(std::int64_t seconds)
-{
-    return [seconds] { return seconds; };
-}
-
 QPoint CentredTopLeft(const QRect& screen, const QSize& outer)
 {
     return screen.topLeft()

@@ -7,6 +7,7 @@
 
 #include "Project1.h"
 #include "core/Generation.h"
+#include "tests/support/GenerationFixtures.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -42,8 +43,6 @@ Control* Child(const QObject* window, const char* name)
         qFatal("no control named %s", name);
     return control;
 }
-
-idcard::CalendarClock FixedClock(std::int64_t seconds);
 
 // Where a window's outer frame belongs when it is centred on the screen,
 // never above or left of the screen's corner.
