@@ -1,0 +1,346 @@
+// The JavaScript face of the rules: turns the WebAssembly module's C
+// exports into calls that take and give JavaScript values. Every verdict,
+// code, region and number comes from the module; this file only carries
+// texts in and results out, and checks that what it is given can be
+// carried at all.
+//
+// The module's memory may grow during any call that allocates, and growing
+// replaces the view of it, so every call takes module.HEAPU8 afresh.
+
+// A number is ten characters; a text much longer than a line of a form is
+// a mistake of the caller's, not a number to judge.
+const MaxTextLength = 1 << 16;
+// UTF-16 units of a list: a few million lines.
+const MaxListLength = 1 << 26;
+const MaxCount = 1_000_000;
+
+const NumberSize = 11;
+const GenerationSize = 24;
+const NoRegion = 0;
+
+const LoneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+
+function isWellFormed(text) {
+    return typeof text.isWellFormed === 'function' ? text.isWellFormed() : !LoneSurrogate.test(text);
+}
+
+function requireText(text, what, maxLength) {
+    if (typeof text !== 'string')
+        throw new TypeError(`${what}: expected a string, got ${text === null ? 'null' : typeof text}`);
+    if (text.length > maxLength)
+        throw new RangeError(`${what}: the text has ${text.length} characters, more than the ${maxLength} allowed`);
+}
+
+function requireWellFormed(text, what) {
+    if (!isWellFormed(text))
+        throw new TypeError(`${what}: the text holds a lone surrogate, which no UTF-8 text can carry`);
+}
+
+export function bind(module) {
+    const m = module;
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+
+    // A C string of the module's, as JavaScript text.
+    const cString = (pointer) => {
+        const heap = m.HEAPU8;
+        const end = heap.indexOf(0, pointer);
+        return decoder.decode(heap.subarray(pointer, end));
+    };
+    const orNull = (code) => (code === '' ? null : code);
+
+    // The identifiers of each value, read once: index by the value.
+    const codes = (codeOf, count) => Array.from({ length: count }, (_, value) => orNull(cString(codeOf(value))));
+    const reasons = codes(m._varnolt_reason_code, 6);
+    const kinds = codes(m._varnolt_kind_code, 4);
+    const categories = codes(m._varnolt_category_code, 5);
+    const genders = codes(m._varnolt_gender_code, 3);
+
+    // The regions in the window's order, and the same by letter.
+    const regions = [];
+    const regionTexts = [];
+    const regionsByLetter = new Map();
+    for (let position = 0; ; ++position) {
+        const text = m._varnolt_web_region_text(position);
+        if (text === 0)
+            break;
+        const letterCode = m._varnolt_web_region_letter(position);
+        const region = Object.freeze({
+            letter: String.fromCharCode(letterCode),
+            name: cString(m._varnolt_web_region_name(position)),
+        });
+        regions.push(region);
+        regionTexts.push(cString(text));
+        regionsByLetter.set(letterCode, region);
+    }
+
+    const reading = m._malloc(64);
+    const heap32 = () => m.HEAP32;
+    m.HEAPU32[reading >> 2] = 64;
+
+    let scratch = m._malloc(256);
+    let scratchSize = 256;
+
+    // Copies a text into the scratch buffer as UTF-8; returns its bytes.
+    // Most texts are ASCII and short, so they are copied a character at a
+    // time; anything else goes through the encoder.
+    const put = (text, what) => {
+        requireText(text, what, MaxTextLength);
+        const length = text.length;
+        if (length * 3 > scratchSize) {
+            m._free(scratch);
+            scratchSize = length * 3;
+            scratch = m._malloc(scratchSize);
+        }
+        const heap = m.HEAPU8;
+        for (let i = 0; i < length; ++i) {
+            const c = text.charCodeAt(i);
+            if (c >= 0x80) {
+                requireWellFormed(text, what);
+                return encoder.encodeInto(text, heap.subarray(scratch, scratch + scratchSize)).written;
+            }
+            heap[scratch + i] = c;
+        }
+        return length;
+    };
+
+    const regionByLetter = (letterCode) => (letterCode === NoRegion ? null : regionsByLetter.get(letterCode));
+
+    const numberAt = (heap, at) =>
+        String.fromCharCode(heap[at], heap[at + 1], heap[at + 2], heap[at + 3], heap[at + 4],
+            heap[at + 5], heap[at + 6], heap[at + 7], heap[at + 8], heap[at + 9]);
+
+    const readFromHeap = () => {
+        const words = heap32();
+        const at = reading >> 2;
+        const heap = m.HEAPU8;
+        const valid = words[at + 1] === 1;
+        const position = words[at + 3];
+        const expected = words[at + 7];
+        return {
+            valid,
+            number: valid ? numberAt(heap, reading + 49) : null,
+            reason: reasons[words[at + 2]],
+            position: position === 0 ? null : position,
+            kind: kinds[words[at + 4]],
+            category: categories[words[at + 5]],
+            region: regionByLetter(heap[reading + 32]),
+            gender: genders[words[at + 6]],
+            expectedCheckDigit: expected < 0 ? null : expected,
+        };
+    };
+
+    const generation = m._malloc(GenerationSize);
+
+    const nationalId = 1;
+    const genderCodes = new Map([[undefined, 0], ['any', 0], [genders[1], 1], [genders[2], 2]]);
+    const kindCodes = new Map([[undefined, nationalId], [kinds[1], 1], [kinds[2], 2]]);
+
+    const isValid = (text) => {
+        const length = put(text, 'isValid');
+        return m._varnolt_is_valid(scratch, length) === 1;
+    };
+
+    const read = (text) => {
+        const length = put(text, 'read');
+        m._varnolt_read(scratch, length, reading);
+        return readFromHeap();
+    };
+
+    const readLines = (text) => {
+        requireText(text, 'readLines', MaxListLength);
+        requireWellFormed(text, 'readLines');
+        return checkBytes(encoder.encode(text), 'readLines');
+    };
+
+    // Bytes as a file holds them: the companion reads files so, and a file
+    // need not be valid UTF-8.
+    const readFileBytes = (bytes) => {
+        if (!(bytes instanceof Uint8Array))
+            throw new TypeError('readFileBytes: expected a Uint8Array');
+        if (bytes.length > MaxListLength * 3)
+            throw new RangeError(`readFileBytes: ${bytes.length} bytes, more than the ${MaxListLength * 3} allowed`);
+        return checkBytes(bytes, 'readFileBytes');
+    };
+
+    const checkBytes = (bytes, what) => {
+        // The lines end where the companion's do only when the last one
+        // ends with a newline too.
+        const input = m._malloc(bytes.length + 1);
+        if (input === 0)
+            throw new RangeError(`${what}: not enough memory for ${bytes.length} bytes`);
+        let count;
+        try {
+            m.HEAPU8.set(bytes, input);
+            m.HEAPU8[input + bytes.length] = 10;
+            count = m._varnolt_web_check_lines(input, bytes.length + 1);
+        } finally {
+            m._free(input);
+        }
+        if (count === -2)
+            throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
+        if (count < 0)
+            throw new RangeError(`${what}: not enough memory for the results`);
+        try {
+            return linesFromHeap(count);
+        } finally {
+            m._varnolt_web_release_lines();
+        }
+    };
+
+    const linesFromHeap = (count) => {
+        const textStart = m._varnolt_web_line_text();
+        const textSize = m._varnolt_web_line_text_size();
+        const parts = decoder.decode(m.HEAPU8.subarray(textStart, textStart + textSize)).split('\n');
+        const records = new Int32Array(m.HEAPU8.buffer, m._varnolt_web_line_records(), count * 4);
+        const lines = new Array(count);
+        let part = 0;
+        for (let i = 0, at = 0; i < count; ++i, at += 4) {
+            const fields = records[at + 1];
+            const valid = (fields & 1) === 1;
+            const input = parts[part++];
+            const number = valid ? ((fields >> 20) & 1 ? input : parts[part++]) : null;
+            const expected = ((fields >> 11) & 15) - 1;
+            const region = (fields >> 15) & 31;
+            const position = records[at + 2];
+            lines[i] = {
+                line: records[at],
+                input,
+                valid,
+                number,
+                reason: reasons[(fields >> 1) & 7],
+                position: position === 0 ? null : position,
+                kind: kinds[(fields >> 4) & 3],
+                category: categories[(fields >> 6) & 7],
+                region: region === 0 ? null : regions[region - 1],
+                gender: genders[(fields >> 9) & 3],
+                expectedCheckDigit: expected < 0 ? null : expected,
+            };
+        }
+        return lines;
+    };
+
+    const generate = (options = {}) => {
+        if (options === null || typeof options !== 'object')
+            throw new TypeError('generate: expected an object of options');
+        const { count = 1, seed, regions: wanted, gender, kind } = options;
+        if (!Number.isSafeInteger(count) || count < 0 || count > MaxCount)
+            throw new RangeError(`generate: count must be a whole number from 0 to ${MaxCount}, not ${String(count)}`);
+        if (!genderCodes.has(gender))
+            throw new RangeError(`generate: gender must be '${genders[1]}', '${genders[2]}' or 'any', not ${String(gender)}`);
+        if (!kindCodes.has(kind))
+            throw new RangeError(`generate: kind must be '${kinds[1]}' or '${kinds[2]}', not ${String(kind)}`);
+        const letters = regionLetters(wanted);
+        const seedValue = seedOf(seed);
+        const lettersSize = letters.length + 1;
+        const block = m._malloc(lettersSize + count * NumberSize);
+        if (block === 0)
+            throw new RangeError(`generate: not enough memory for ${count} numbers`);
+        try {
+            const heap = m.HEAPU8;
+            for (let i = 0; i < letters.length; ++i)
+                heap[block + i] = letters.charCodeAt(i);
+            heap[block + letters.length] = 0;
+            writeGeneration(m, generation, block, genderCodes.get(gender), kindCodes.get(kind), seedValue);
+            const out = block + lettersSize;
+            const status = m._varnolt_generate(generation, count, out, count * NumberSize);
+            if (status === 5)
+                throw new RangeError(`generate: regions must be region letters A to Z, commas allowed, not ${JSON.stringify(wanted)}`);
+            if (status !== 0)
+                throw new RangeError(`generate: ${cString(m._varnolt_status_message(status))}`);
+            const text = decoder.decode(m.HEAPU8.subarray(out, out + count * NumberSize));
+            const numbers = text.split('\0');
+            numbers.length = count;
+            return numbers;
+        } finally {
+            m._free(block);
+        }
+    };
+
+    // The library's own reading of the file name, so that a report names
+    // the input exactly as the companion does.
+    const printable = (text) => {
+        const length = put(text, 'toCsv');
+        return cString(m._varnolt_web_printable(scratch, length));
+    };
+
+    // The lines of readLines as `varnolt-cli check --csv` writes them.
+    const toCsv = (lines, { file = '-' } = {}) => {
+        if (!Array.isArray(lines))
+            throw new TypeError('toCsv: expected the array that readLines gives');
+        const name = csvField(printable(file));
+        const rows = ['file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n'];
+        for (const l of lines) {
+            rows.push(`${name},${l.line},${csvField(l.input)},${l.number ?? ''},${l.valid},${l.kind ?? ''},` +
+                `${l.category ?? ''},${l.region ? regionTextsByLetter.get(l.region.letter) : ''},` +
+                `${l.gender ?? ''},${l.reason ?? ''},${l.position ?? ''},${l.expectedCheckDigit ?? ''}\n`);
+        }
+        return rows.join('');
+    };
+
+    const regionTextsByLetter = new Map(regions.map((region, position) => [region.letter, regionTexts[position]]));
+    const heapInUse = () => m._varnolt_web_heap_in_use();
+
+    return Object.freeze({
+        version: cString(m._varnolt_version()),
+        regions: Object.freeze(regions.map((region, position) =>
+            Object.freeze({ ...region, text: regionTexts[position] }))),
+        isValid,
+        read,
+        readLines,
+        readFileBytes,
+        generate,
+        toCsv,
+        heapInUse,
+    });
+}
+
+function writeGeneration(m, at, letters, gender, kind, seed) {
+    const words = m.HEAPU32;
+    words[at >> 2] = GenerationSize;
+    words[(at >> 2) + 1] = letters;
+    words[(at >> 2) + 2] = gender;
+    words[(at >> 2) + 3] = kind;
+    words[(at >> 2) + 4] = Number(seed & 0xFFFFFFFFn);
+    words[(at >> 2) + 5] = Number(seed >> 32n);
+}
+
+function regionLetters(wanted) {
+    if (wanted === undefined || wanted === null)
+        return '';
+    const text = Array.isArray(wanted) ? wanted.join(',') : wanted;
+    if (typeof text !== 'string')
+        throw new TypeError('generate: regions must be a string of letters or an array of them');
+    if (text.length > 256 || /[^\x20-\x7e]/.test(text))
+        throw new RangeError(`generate: regions must be region letters A to Z, commas allowed, not ${JSON.stringify(wanted)}`);
+    return text;
+}
+
+function seedOf(seed) {
+    if (seed === undefined)
+        return randomSeed();
+    if (typeof seed === 'number' && Number.isSafeInteger(seed) && seed >= 0)
+        return BigInt(seed);
+    if (typeof seed === 'bigint' && seed >= 0n && seed < 1n << 64n)
+        return seed;
+    throw new RangeError(`generate: seed must be a whole number from 0 to 2^64 - 1, not ${String(seed)}`);
+}
+
+function randomSeed() {
+    const words = new Uint32Array(2);
+    if (globalThis.crypto?.getRandomValues) {
+        globalThis.crypto.getRandomValues(words);
+    } else {
+        words[0] = Math.random() * 2 ** 32;
+        words[1] = Math.random() * 2 ** 32;
+    }
+    return (BigInt(words[1]) << 32n) | BigInt(words[0]);
+}
+
+// A field of the companion's CSV: quoted only when it holds a comma or a
+// quote; what the module has made printable holds no line break.
+function csvField(text) {
+    if (!/[",]/.test(text))
+        return text;
+    return `"${text.replaceAll('"', '""')}"`;
+}

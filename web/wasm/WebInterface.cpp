@@ -1,0 +1,294 @@
+// What the JavaScript side needs beyond the library's C interface: the
+// region list as the window shows it, and the check of a whole list in one
+// call. A call into WebAssembly costs more than reading a number, so a
+// pasted list crosses once, not once per line. Every verdict still comes
+// from varnolt_read. Lines are cut, trimmed and shown as `varnolt-cli
+// check` does, so that a list checked here gives the same report; the
+// companion's own code for that needs a newer C++ library than the
+// WebAssembly compiler brings, and the web tests compare the two reports
+// byte for byte.
+
+#include "varnolt/varnolt.h"
+
+#include "core/RegionTable.h"
+#include "core/StrictReading.h"
+#include "core/Utf8.h"
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The JavaScript side reads varnolt_reading at these offsets. Fields are
+// only ever added at the end, so these hold for every later version.
+static_assert(sizeof(std::size_t) == 4);
+static_assert(offsetof(varnolt_reading, valid) == 4);
+static_assert(offsetof(varnolt_reading, reason) == 8);
+static_assert(offsetof(varnolt_reading, position) == 12);
+static_assert(offsetof(varnolt_reading, kind) == 16);
+static_assert(offsetof(varnolt_reading, category) == 20);
+static_assert(offsetof(varnolt_reading, gender) == 24);
+static_assert(offsetof(varnolt_reading, expected_check_digit) == 28);
+static_assert(offsetof(varnolt_reading, region_letter) == 32);
+static_assert(offsetof(varnolt_reading, region_name) == 33);
+static_assert(offsetof(varnolt_reading, number) == 49);
+static_assert(offsetof(varnolt_generation, regions) == 4);
+static_assert(offsetof(varnolt_generation, gender) == 8);
+static_assert(offsetof(varnolt_generation, kind) == 12);
+static_assert(offsetof(varnolt_generation, seed) == 16);
+static_assert(sizeof(varnolt_generation) == 24);
+
+// One reported line, packed into four 32-bit words so that a list of a
+// million lines stays a few megabytes:
+//   [0] the line's number, counting blank lines;
+//   [1] the reading's small values, in the bit fields below;
+//   [2] the 1-based place of the fault, 0 for none;
+//   [3] unused, so a record stays aligned to 16 bytes.
+// The text stream holds, for each line, the line as the companion shows
+// it and a newline; for a valid line whose plain number differs from that,
+// the plain number and a newline follow.
+constexpr int RecordWords = 4;
+
+enum Field : unsigned {
+    ValidBit = 0,         // 1 bit
+    ReasonShift = 1,      // 3 bits
+    KindShift = 4,        // 2 bits
+    CategoryShift = 6,    // 3 bits
+    GenderShift = 9,      // 2 bits
+    ExpectedShift = 11,   // 4 bits: the expected check digit + 1, 0 for none
+    RegionShift = 15,     // 5 bits: the region's list position + 1, 0 for none
+    PlainShownBit = 20,   // 1 bit: the plain number is the line as shown
+};
+
+struct LineResults {
+    std::vector<std::int32_t> Records;
+    std::string Text;
+};
+
+// A line is kept to this many bytes: anything longer than ten characters
+// of four bytes is wrong for its length alone, and a little more shows
+// the reader what it held.
+constexpr std::size_t KeptLength = 64;
+
+struct Line {
+    std::string_view Text; // trimmed, and cut to KeptLength
+    bool Truncated = false;
+};
+
+// Characters that are well formed but would control a terminal or hide,
+// reorder or split what is shown.
+bool IsHiddenCharacter(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F)         // C1 controls
+        || (c >= 0x200B && c <= 0x200F)     // zero-width and direction marks
+        || (c >= 0x2028 && c <= 0x202E)     // line and paragraph separators, embeddings
+        || (c >= 0x2060 && c <= 0x2069)     // word joiner, invisible operators, isolates
+        || c == 0xFEFF;                     // zero-width no-break space
+}
+
+// Printable ASCII and well-formed UTF-8 stay; a backslash is doubled and
+// every byte of anything else becomes \xHH, so two different lines never
+// look alike and nothing hidden reaches the page.
+void AppendPrintable(std::string& printable, std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (byte == '\\') {
+            printable += "\\\\";
+            text.remove_prefix(1);
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7F) {
+            printable += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        const idcard::Utf8Character character = idcard::DecodeFirstCharacter(text);
+        const std::string_view bytes = text.substr(0, character.Length);
+        if (byte >= 0x80 && character.CodePoint != idcard::Utf8Character::NotACharacter
+            && !IsHiddenCharacter(character.CodePoint)) {
+            printable += bytes;
+        } else {
+            for (const char c : bytes) {
+                const auto escaped = static_cast<unsigned char>(c);
+                printable += "\\x";
+                printable += hex[escaped >> 4];
+                printable += hex[escaped & 0xF];
+            }
+        }
+        text.remove_prefix(character.Length);
+    }
+}
+
+LineResults Results;
+varnolt_reading Reading{sizeof(varnolt_reading), 0, 0, 0, 0, 0, 0, -1, 0, {}, {}};
+std::string Shown; // scratch, kept to reuse its memory
+
+// A line too long to be kept whole is too long to be a number, and the
+// companion reports it so without reading it.
+void ReadLine(const Line& line)
+{
+    if (line.Truncated) {
+        Reading.valid = 0;
+        Reading.reason = VARNOLT_REASON_WRONG_LENGTH;
+        Reading.position = 0;
+        Reading.kind = VARNOLT_KIND_UNKNOWN;
+        Reading.category = VARNOLT_CATEGORY_NONE;
+        Reading.gender = VARNOLT_GENDER_UNKNOWN;
+        Reading.expected_check_digit = -1;
+        Reading.region_letter = 0;
+        return;
+    }
+    varnolt_read(line.Text.data(), line.Text.size(), &Reading);
+}
+
+void AddLine(std::uint64_t lineNumber, const Line& line)
+{
+    ReadLine(line);
+    Shown.clear();
+    AppendPrintable(Shown, line.Text);
+    if (line.Truncated)
+        Shown += "...";
+    const std::string_view plain = Reading.valid ? std::string_view(Reading.number, VARNOLT_NUMBER_SIZE - 1) : "";
+    const bool plainShown = Reading.valid && plain == Shown;
+    const idcard::RegionEntry* region = idcard::FindRegionByLetter(Reading.region_letter);
+    std::uint32_t fields = static_cast<std::uint32_t>(Reading.valid) << ValidBit;
+    fields |= static_cast<std::uint32_t>(Reading.reason) << ReasonShift;
+    fields |= static_cast<std::uint32_t>(Reading.kind) << KindShift;
+    fields |= static_cast<std::uint32_t>(Reading.category) << CategoryShift;
+    fields |= static_cast<std::uint32_t>(Reading.gender) << GenderShift;
+    fields |= static_cast<std::uint32_t>(Reading.expected_check_digit + 1) << ExpectedShift;
+    fields |= static_cast<std::uint32_t>(region ? region->ListPosition + 1 : 0) << RegionShift;
+    fields |= static_cast<std::uint32_t>(plainShown) << PlainShownBit;
+    Results.Records.insert(Results.Records.end(),
+                           {static_cast<std::int32_t>(lineNumber), static_cast<std::int32_t>(fields),
+                            Reading.position, 0});
+    Results.Text += Shown;
+    Results.Text += '\n';
+    if (Reading.valid && !plainShown) {
+        Results.Text += plain;
+        Results.Text += '\n';
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// "台北市(A)": the region at a list position as the window's list shows
+// it, or NULL past the end of the list.
+const char* varnolt_web_region_text(int position)
+{
+    const idcard::RegionEntry* region = idcard::FindRegionByIndex(position);
+    return region ? region->ItemText.data() : nullptr;
+}
+
+// The letter of the region at a list position, or 0.
+int varnolt_web_region_letter(int position)
+{
+    const idcard::RegionEntry* region = idcard::FindRegionByIndex(position);
+    return region ? region->Letter : 0;
+}
+
+// The region's name without its letter, "台北市", as a reading names it.
+const char* varnolt_web_region_name(int position)
+{
+    static char name[sizeof varnolt_reading::region_name];
+    const idcard::RegionEntry* region = idcard::FindRegionByIndex(position);
+    if (region == nullptr)
+        return nullptr;
+    varnolt_reading reading{sizeof(varnolt_reading), 0, 0, 0, 0, 0, 0, -1, 0, {}, {}};
+    char number[VARNOLT_NUMBER_SIZE] = {region->Letter, '1', '0', '0', '0', '0', '0', '0', '0'};
+    varnolt_complete(number, 9, number);
+    varnolt_read(number, 10, &reading);
+    std::memcpy(name, reading.region_name, sizeof name);
+    return name;
+}
+
+// Checks every line of a UTF-8 text that ends with a newline, as
+// `varnolt-cli check` does: blank lines are counted but not reported.
+// Returns the number of lines reported, whose results stay in place until
+// varnolt_web_release_lines; -1 when memory ran out, -2 for UTF-16 text,
+// which would be read as nonsense line by line.
+int varnolt_web_check_lines(const char* text, size_t length)
+{
+    try {
+        Results.Records.clear();
+        Results.Text.clear();
+        std::string_view input(text, length);
+        if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
+            return -2;
+        // What an editor may put before the first line.
+        if (input.starts_with("\xEF\xBB\xBF"))
+            input.remove_prefix(3);
+        std::uint64_t lineNumber = 0;
+        while (!input.empty()) {
+            const std::size_t end = input.find('\n');
+            const std::string_view whole = input.substr(0, end);
+            input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+            ++lineNumber;
+            Line line{idcard::TrimSurroundingBlanks(whole)};
+            if (line.Text.empty())
+                continue;
+            if (line.Text.size() > KeptLength)
+                line = {idcard::TrimSurroundingBlanks(line.Text.substr(0, KeptLength)), true};
+            AddLine(lineNumber, line);
+        }
+        return static_cast<int>(Results.Records.size() / RecordWords);
+    } catch (...) {
+        Results = LineResults();
+        return -1;
+    }
+}
+
+const std::int32_t* varnolt_web_line_records(void)
+{
+    return Results.Records.data();
+}
+
+const char* varnolt_web_line_text(void)
+{
+    return Results.Text.data();
+}
+
+size_t varnolt_web_line_text_size(void)
+{
+    return Results.Text.size();
+}
+
+// A text made safe to show as the companion shows it, such as a file's
+// name in a report: valid until the next call.
+const char* varnolt_web_printable(const char* text, size_t length)
+{
+    try {
+        Shown.clear();
+        AppendPrintable(Shown, std::string_view(text, length));
+        return Shown.c_str();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Gives the memory of the last list back, so one large list does not keep
+// its results for the life of the page.
+void varnolt_web_release_lines(void)
+{
+    Results = LineResults();
+    Shown = std::string();
+}
+
+// Bytes handed out by malloc and not yet freed, for the test that checks
+// that nothing leaks.
+size_t varnolt_web_heap_in_use(void)
+{
+    return mallinfo().uordblks;
+}
+
+} // extern "C"
