@@ -16,11 +16,11 @@ export async function loadBuiltPackage() {
 }
 
 // The companion's standard output for a command and an input.
-export function runCompanion(args, input = '') {
+export function runCompanion(args, input = '', options = {}) {
     if (!existsSync(companion))
         throw new Error(`no companion at ${companion}: build it with cmake --build build/default --target varnolt-cli`);
     try {
-        return execFileSync(companion, args, { input, maxBuffer: 1 << 28 });
+        return execFileSync(companion, args, { input, maxBuffer: 1 << 28, ...options });
     } catch (error) {
         // check exits with 1 when some line is invalid; its report is still whole.
         if (error.status === 1 && error.stdout)
