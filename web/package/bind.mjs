@@ -5,7 +5,9 @@
 // carried at all.
 //
 // The module's memory may grow during any call that allocates, and growing
-// replaces the view of it, so every call takes module.HEAPU8 afresh.
+// replaces the views of it: every call takes its view afresh, through
+// bytes() or words(), which notice the old view's buffer gone (a grown
+// memory detaches it, and its length drops to 0).
 
 // A number is ten characters; a text much longer than a line of a form is
 // a mistake of the caller's, not a number to judge.
@@ -36,14 +38,56 @@ function requireWellFormed(text, what) {
         throw new TypeError(`${what}: the text holds a lone surrogate, which no UTF-8 text can carry`);
 }
 
+const Exports = [
+    '_malloc', '_free', '_varnolt_is_valid', '_varnolt_read', '_varnolt_generate', '_varnolt_reason_code',
+    '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
+    '_varnolt_version', '_varnolt_web_region_text', '_varnolt_web_region_letter', '_varnolt_web_region_name',
+    '_varnolt_web_check_lines', '_varnolt_web_line_records', '_varnolt_web_line_text',
+    '_varnolt_web_line_text_size', '_varnolt_web_release_lines', '_varnolt_web_printable',
+    '_varnolt_web_heap_in_use',
+];
+
 export function bind(module) {
-    const m = module;
+    // The exports, in an object of their own: the module object holds so
+    // many names that looking one up would cost more than the call. The
+    // module's first call of each export replaces a stand-in with the
+    // export itself, so each is called once, with nothing to work on (every
+    // one of them takes zeros), before it is taken.
+    for (const name of Exports) {
+        const result = module[name](0, 0, 0, 0);
+        if (name === '_malloc')
+            module._free(result);
+    }
+    const m = Object.fromEntries(Exports.map((name) => [name, module[name]]));
+    let u8 = module.HEAPU8;
+    let i32 = module.HEAP32;
+    let u32 = module.HEAPU32;
+    const refresh = () => {
+        u8 = module.HEAPU8;
+        i32 = module.HEAP32;
+        u32 = module.HEAPU32;
+    };
+    const bytes = () => {
+        if (u8.length === 0)
+            refresh();
+        return u8;
+    };
+    const words = () => {
+        if (u8.length === 0)
+            refresh();
+        return i32;
+    };
+    const unsignedWords = () => {
+        if (u8.length === 0)
+            refresh();
+        return u32;
+    };
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
 
     // A C string of the module's, as JavaScript text.
     const cString = (pointer) => {
-        const heap = m.HEAPU8;
+        const heap = bytes();
         const end = heap.indexOf(0, pointer);
         return decoder.decode(heap.subarray(pointer, end));
     };
@@ -75,8 +119,7 @@ export function bind(module) {
     }
 
     const reading = m._malloc(64);
-    const heap32 = () => m.HEAP32;
-    m.HEAPU32[reading >> 2] = 64;
+    unsignedWords()[reading >> 2] = 64;
 
     let scratch = m._malloc(256);
     let scratchSize = 256;
@@ -92,7 +135,7 @@ export function bind(module) {
             scratchSize = length * 3;
             scratch = m._malloc(scratchSize);
         }
-        const heap = m.HEAPU8;
+        const heap = bytes();
         for (let i = 0; i < length; ++i) {
             const c = text.charCodeAt(i);
             if (c >= 0x80) {
@@ -111,21 +154,21 @@ export function bind(module) {
             heap[at + 5], heap[at + 6], heap[at + 7], heap[at + 8], heap[at + 9]);
 
     const readFromHeap = () => {
-        const words = heap32();
+        const fields = words();
         const at = reading >> 2;
-        const heap = m.HEAPU8;
-        const valid = words[at + 1] === 1;
-        const position = words[at + 3];
-        const expected = words[at + 7];
+        const heap = bytes();
+        const valid = fields[at + 1] === 1;
+        const position = fields[at + 3];
+        const expected = fields[at + 7];
         return {
             valid,
             number: valid ? numberAt(heap, reading + 49) : null,
-            reason: reasons[words[at + 2]],
+            reason: reasons[fields[at + 2]],
             position: position === 0 ? null : position,
-            kind: kinds[words[at + 4]],
-            category: categories[words[at + 5]],
+            kind: kinds[fields[at + 4]],
+            category: categories[fields[at + 5]],
             region: regionByLetter(heap[reading + 32]),
-            gender: genders[words[at + 6]],
+            gender: genders[fields[at + 6]],
             expectedCheckDigit: expected < 0 ? null : expected,
         };
     };
@@ -163,61 +206,42 @@ export function bind(module) {
         return checkBytes(bytes, 'readFileBytes');
     };
 
-    const checkBytes = (bytes, what) => {
+    const checkBytes = (list, what) => {
         // The lines end where the companion's do only when the last one
         // ends with a newline too.
-        const input = m._malloc(bytes.length + 1);
+        const input = m._malloc(list.length + 1);
         if (input === 0)
-            throw new RangeError(`${what}: not enough memory for ${bytes.length} bytes`);
-        let count;
+            throw new RangeError(`${what}: not enough memory for ${list.length} bytes`);
         try {
-            m.HEAPU8.set(bytes, input);
-            m.HEAPU8[input + bytes.length] = 10;
-            count = m._varnolt_web_check_lines(input, bytes.length + 1);
-        } finally {
-            m._free(input);
-        }
-        if (count === -2)
-            throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
-        if (count < 0)
-            throw new RangeError(`${what}: not enough memory for the results`);
-        try {
+            let count;
+            try {
+                const heap = bytes();
+                heap.set(list, input);
+                heap[input + list.length] = 10;
+                count = m._varnolt_web_check_lines(input, list.length + 1);
+            } finally {
+                m._free(input);
+            }
+            if (count === -2)
+                throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
+            if (count < 0)
+                throw new RangeError(`${what}: not enough memory for the results`);
             return linesFromHeap(count);
         } finally {
             m._varnolt_web_release_lines();
         }
     };
 
+    const tables = { reasons, kinds, categories, genders, regions, decoder };
+
+    // The results are copied out of the module's memory at once, so that
+    // memory is free again before the caller looks at a single line.
     const linesFromHeap = (count) => {
         const textStart = m._varnolt_web_line_text();
-        const textSize = m._varnolt_web_line_text_size();
-        const parts = decoder.decode(m.HEAPU8.subarray(textStart, textStart + textSize)).split('\n');
-        const records = new Int32Array(m.HEAPU8.buffer, m._varnolt_web_line_records(), count * 4);
-        const lines = new Array(count);
-        let part = 0;
-        for (let i = 0, at = 0; i < count; ++i, at += 4) {
-            const fields = records[at + 1];
-            const valid = (fields & 1) === 1;
-            const input = parts[part++];
-            const number = valid ? ((fields >> 20) & 1 ? input : parts[part++]) : null;
-            const expected = ((fields >> 11) & 15) - 1;
-            const region = (fields >> 15) & 31;
-            const position = records[at + 2];
-            lines[i] = {
-                line: records[at],
-                input,
-                valid,
-                number,
-                reason: reasons[(fields >> 1) & 7],
-                position: position === 0 ? null : position,
-                kind: kinds[(fields >> 4) & 3],
-                category: categories[(fields >> 6) & 7],
-                region: region === 0 ? null : regions[region - 1],
-                gender: genders[(fields >> 9) & 3],
-                expectedCheckDigit: expected < 0 ? null : expected,
-            };
-        }
-        return lines;
+        const text = bytes().slice(textStart, textStart + m._varnolt_web_line_text_size());
+        const recordsAt = m._varnolt_web_line_records() >> 2;
+        const records = words().slice(recordsAt, recordsAt + count * 4);
+        return new LineReadings(records, text, tables);
     };
 
     const generate = (options = {}) => {
@@ -237,18 +261,18 @@ export function bind(module) {
         if (block === 0)
             throw new RangeError(`generate: not enough memory for ${count} numbers`);
         try {
-            const heap = m.HEAPU8;
+            const heap = bytes();
             for (let i = 0; i < letters.length; ++i)
                 heap[block + i] = letters.charCodeAt(i);
             heap[block + letters.length] = 0;
-            writeGeneration(m, generation, block, genderCodes.get(gender), kindCodes.get(kind), seedValue);
+            writeGeneration(unsignedWords(), generation, block, genderCodes.get(gender), kindCodes.get(kind), seedValue);
             const out = block + lettersSize;
             const status = m._varnolt_generate(generation, count, out, count * NumberSize);
             if (status === 5)
                 throw new RangeError(`generate: regions must be region letters A to Z, commas allowed, not ${JSON.stringify(wanted)}`);
             if (status !== 0)
                 throw new RangeError(`generate: ${cString(m._varnolt_status_message(status))}`);
-            const text = decoder.decode(m.HEAPU8.subarray(out, out + count * NumberSize));
+            const text = decoder.decode(bytes().subarray(out, out + count * NumberSize));
             const numbers = text.split('\0');
             numbers.length = count;
             return numbers;
@@ -266,8 +290,8 @@ export function bind(module) {
 
     // The lines of readLines as `varnolt-cli check --csv` writes them.
     const toCsv = (lines, { file = '-' } = {}) => {
-        if (!Array.isArray(lines))
-            throw new TypeError('toCsv: expected the array that readLines gives');
+        if (!(lines instanceof LineReadings) && !Array.isArray(lines))
+            throw new TypeError('toCsv: expected what readLines gives');
         const name = csvField(printable(file));
         const rows = ['file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n'];
         for (const l of lines) {
@@ -295,8 +319,7 @@ export function bind(module) {
     });
 }
 
-function writeGeneration(m, at, letters, gender, kind, seed) {
-    const words = m.HEAPU32;
+function writeGeneration(words, at, letters, gender, kind, seed) {
     words[at >> 2] = GenerationSize;
     words[(at >> 2) + 1] = letters;
     words[(at >> 2) + 2] = gender;
@@ -335,6 +358,125 @@ function randomSeed() {
         words[1] = Math.random() * 2 ** 32;
     }
     return (BigInt(words[1]) << 32n) | BigInt(words[0]);
+}
+
+// The lines of a list, as readLines gives them. A list may hold millions
+// of lines, so each line's reading is made only when asked for, from the
+// compact results the module wrote; a reading that is not kept costs
+// almost nothing.
+class LineReadings {
+    #records;
+    #text;
+    #tables;
+
+    constructor(records, text, tables) {
+        this.#records = records;
+        this.#text = text;
+        this.#tables = tables;
+    }
+
+    get length() {
+        return this.#records.length >> 2;
+    }
+
+    at(index) {
+        const i = index < 0 ? index + this.length : index;
+        return Number.isInteger(i) && i >= 0 && i < this.length ? new LineReading(this, i) : undefined;
+    }
+
+    * [Symbol.iterator]() {
+        for (let i = 0; i < this.length; ++i)
+            yield new LineReading(this, i);
+    }
+
+    toArray() {
+        return Array.from(this, (line) => line.toJSON());
+    }
+
+    toJSON() {
+        return this.toArray();
+    }
+
+    // For the readings' getters: the packed fields of line i, and its text.
+    _word(i, word) {
+        return this.#records[(i << 2) + word];
+    }
+
+    _tables() {
+        return this.#tables;
+    }
+
+    // Where the text after the one that starts at a byte begins.
+    _nextLine(start) {
+        return this.#text.indexOf(10, start) + 1;
+    }
+
+    // The text that starts at a byte of the text stream and ends before
+    // the next newline; a short ASCII text, the usual case, is made
+    // without the decoder.
+    _textFrom(start) {
+        const text = this.#text;
+        const end = text.indexOf(10, start);
+        if (end - start <= 16) {
+            let ascii = true;
+            for (let i = start; i < end; ++i)
+                ascii &&= text[i] < 0x80;
+            if (ascii)
+                return String.fromCharCode.apply(null, text.subarray(start, end));
+        }
+        return this.#tables.decoder.decode(text.subarray(start, end));
+    }
+}
+
+// One line's reading: the fields of read() with the line's number and its
+// text as the companion shows it.
+class LineReading {
+    #lines;
+    #index;
+
+    constructor(lines, index) {
+        this.#lines = lines;
+        this.#index = index;
+    }
+
+    #fields() {
+        return this.#lines._word(this.#index, 1);
+    }
+
+    get line() { return this.#lines._word(this.#index, 0); }
+    get input() { return this.#lines._textFrom(this.#lines._word(this.#index, 3)); }
+    get valid() { return (this.#fields() & 1) === 1; }
+    get number() {
+        if (!this.valid)
+            return null;
+        // After the line's text, unless the number reads the same.
+        if ((this.#fields() >> 20) & 1)
+            return this.input;
+        const start = this.#lines._word(this.#index, 3);
+        return this.#lines._textFrom(this.#lines._nextLine(start));
+    }
+    get reason() { return this.#lines._tables().reasons[(this.#fields() >> 1) & 7]; }
+    get position() { return this.#lines._word(this.#index, 2) || null; }
+    get kind() { return this.#lines._tables().kinds[(this.#fields() >> 4) & 3]; }
+    get category() { return this.#lines._tables().categories[(this.#fields() >> 6) & 7]; }
+    get region() {
+        const position = (this.#fields() >> 15) & 31;
+        return position === 0 ? null : this.#lines._tables().regions[position - 1];
+    }
+    get gender() { return this.#lines._tables().genders[(this.#fields() >> 9) & 3]; }
+    get expectedCheckDigit() {
+        const expected = ((this.#fields() >> 11) & 15) - 1;
+        return expected < 0 ? null : expected;
+    }
+
+    toJSON() {
+        const { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit } = this;
+        return { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit };
+    }
+
+    [Symbol.for('nodejs.util.inspect.custom')]() {
+        return this.toJSON();
+    }
 }
 
 // A field of the companion's CSV: quoted only when it holds a comma or a

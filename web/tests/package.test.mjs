@@ -49,7 +49,7 @@ describe('read', () => {
     test('matches the companion\'s JSON for every field it shares', () => {
         const list = mixedList(v, 400, 11);
         const json = runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
-        const lines = v.readLines(list);
+        const lines = v.readLines(list).toArray();
         assert.equal(lines.length, json.length);
         for (const [i, line] of lines.entries()) {
             const expected = json[i];
@@ -111,6 +111,16 @@ describe('generate', () => {
 });
 
 describe('readLines and toCsv', () => {
+    test('each line is a reading like read()\'s, made when asked for', () => {
+        const lines = v.readLines('\n a123456789 \nA123456780\n');
+        assert.equal(lines.length, 2);
+        assert.deepEqual(lines.at(0).toJSON(), { line: 2, input: 'a123456789', ...v.read('a123456789') });
+        assert.deepEqual(JSON.parse(JSON.stringify(lines)), lines.toArray());
+        assert.deepEqual([...lines].map((line) => line.reason), [null, 'wrong_check_digit']);
+        assert.equal(lines.at(-1).expectedCheckDigit, 9);
+        assert.equal(lines.at(2), undefined);
+    });
+
     test('a list of 10,000 lines gives the companion\'s CSV byte for byte', () => {
         const list = mixedList(v, 10_000, 5);
         assert.equal(v.toCsv(v.readLines(list)), runCompanion(['check', '--csv'], list).toString());
@@ -133,8 +143,8 @@ describe('readLines and toCsv', () => {
     });
 
     test('blank and empty input report nothing; UTF-16 is refused', () => {
-        assert.deepEqual(v.readLines(''), []);
-        assert.deepEqual(v.readLines(' \n\r\n\u3000\n'), []);
+        assert.equal(v.readLines('').length, 0);
+        assert.equal(v.readLines(' \n\r\n\u3000\n').length, 0);
         assert.throws(() => v.readFileBytes(new Uint8Array([0xFF, 0xFE, 0x41, 0])), { name: 'TypeError', message: /UTF-16/ });
     });
 });

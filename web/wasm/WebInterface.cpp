@@ -16,6 +16,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,7 +50,7 @@ static_assert(sizeof(varnolt_generation) == 24);
 //   [0] the line's number, counting blank lines;
 //   [1] the reading's small values, in the bit fields below;
 //   [2] the 1-based place of the fault, 0 for none;
-//   [3] unused, so a record stays aligned to 16 bytes.
+//   [3] where the line's text starts in the text stream, in bytes.
 // The text stream holds, for each line, the line as the companion shows
 // it and a newline; for a valid line whose plain number differs from that,
 // the plain number and a newline follow.
@@ -98,6 +99,12 @@ bool IsHiddenCharacter(char32_t c)
 void AppendPrintable(std::string& printable, std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
+    // Most lines are printable ASCII through and through.
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        printable += text;
+        return;
+    }
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.front());
         if (byte == '\\') {
@@ -169,7 +176,7 @@ void AddLine(std::uint64_t lineNumber, const Line& line)
     fields |= static_cast<std::uint32_t>(plainShown) << PlainShownBit;
     Results.Records.insert(Results.Records.end(),
                            {static_cast<std::int32_t>(lineNumber), static_cast<std::int32_t>(fields),
-                            Reading.position, 0});
+                            Reading.position, static_cast<std::int32_t>(Results.Text.size())});
     Results.Text += Shown;
     Results.Text += '\n';
     if (Reading.valid && !plainShown) {
@@ -222,6 +229,10 @@ int varnolt_web_check_lines(const char* text, size_t length)
     try {
         Results.Records.clear();
         Results.Text.clear();
+        // Room for a list of numbers, each alone on its line, so that the
+        // usual list never moves its results while they grow.
+        Results.Records.reserve((length / (VARNOLT_NUMBER_SIZE) + 1) * RecordWords);
+        Results.Text.reserve(length + 1);
         std::string_view input(text, length);
         if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
             return -2;
