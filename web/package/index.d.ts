@@ -50,6 +50,19 @@ export interface LineReading extends Reading {
     input: string;
 }
 
+/**
+ * The lines of a list. Each line's reading is made when asked for, so a
+ * list of millions of lines costs little more than its compact results.
+ */
+export interface LineReadings extends Iterable<LineReading> {
+    readonly length: number;
+    /** The reading of the line at an index (negative counts from the end), or undefined. */
+    at(index: number): LineReading | undefined;
+    /** Every line as a plain object. */
+    toArray(): LineReading[];
+    toJSON(): LineReading[];
+}
+
 export interface GenerateOptions {
     /** How many numbers, 0 to 1,000,000; 1 when left out. */
     count?: number;
@@ -72,12 +85,12 @@ export interface Varnolt {
     isValid(text: string): boolean;
     read(text: string): Reading;
     /** Reads every line of a list at once; blank lines are skipped but counted. */
-    readLines(text: string): LineReading[];
+    readLines(text: string): LineReadings;
     /** The same for a file's bytes, which need not be valid UTF-8. */
-    readFileBytes(bytes: Uint8Array): LineReading[];
+    readFileBytes(bytes: Uint8Array): LineReadings;
     generate(options?: GenerateOptions): string[];
     /** The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out. */
-    toCsv(lines: readonly LineReading[], options?: { file?: string }): string;
+    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
     /** Bytes of the module's memory in use, to watch for leaks. */
     heapInUse(): number;
 }
