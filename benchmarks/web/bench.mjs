@@ -55,8 +55,10 @@ const contenders = {
     },
     'varnolt readLines': () => {
         let valid = 0;
-        for (const line of v.readLines(list))
+        const lines = v.readLines(list);
+        for (const line of lines)
             valid += line.valid ? 1 : 0;
+        lines.release();
         return valid;
     },
     'taiwan-id-validator isIdCardNumber': () => {

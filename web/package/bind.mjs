@@ -43,7 +43,7 @@ const Exports = [
     '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
     '_varnolt_version', '_varnolt_web_region_text', '_varnolt_web_region_letter', '_varnolt_web_region_name',
     '_varnolt_web_check_lines', '_varnolt_web_line_records', '_varnolt_web_line_text',
-    '_varnolt_web_line_text_size', '_varnolt_web_release_lines', '_varnolt_web_printable',
+    '_varnolt_web_release_lines', '_varnolt_web_printable',
     '_varnolt_web_heap_in_use',
 ];
 
@@ -190,58 +190,70 @@ export function bind(module) {
         return readFromHeap();
     };
 
+    // A list is encoded straight into the module's memory. A list of ASCII
+    // takes as many bytes as it has characters; only another list needs
+    // room for three bytes a character.
     const readLines = (text) => {
         requireText(text, 'readLines', MaxListLength);
         requireWellFormed(text, 'readLines');
-        return checkBytes(encoder.encode(text), 'readLines');
+        for (const bytesPerCharacter of [1, 3]) {
+            const size = text.length * bytesPerCharacter;
+            const input = allocate(size + 1, 'readLines');
+            const { read, written } = encoder.encodeInto(text, bytes().subarray(input, input + size));
+            if (read === text.length)
+                return checkAt(input, written, 'readLines');
+            m._free(input);
+        }
+        throw new Error('readLines: the text did not fit three bytes a character');
     };
 
     // Bytes as a file holds them: the companion reads files so, and a file
     // need not be valid UTF-8.
-    const readFileBytes = (bytes) => {
-        if (!(bytes instanceof Uint8Array))
+    const readFileBytes = (list) => {
+        if (!(list instanceof Uint8Array))
             throw new TypeError('readFileBytes: expected a Uint8Array');
-        if (bytes.length > MaxListLength * 3)
-            throw new RangeError(`readFileBytes: ${bytes.length} bytes, more than the ${MaxListLength * 3} allowed`);
-        return checkBytes(bytes, 'readFileBytes');
+        if (list.length > MaxListLength * 3)
+            throw new RangeError(`readFileBytes: ${list.length} bytes, more than the ${MaxListLength * 3} allowed`);
+        const input = allocate(list.length + 1, 'readFileBytes');
+        bytes().set(list, input);
+        return checkAt(input, list.length, 'readFileBytes');
     };
 
-    const checkBytes = (list, what) => {
-        // The lines end where the companion's do only when the last one
-        // ends with a newline too.
-        const input = m._malloc(list.length + 1);
-        if (input === 0)
-            throw new RangeError(`${what}: not enough memory for ${list.length} bytes`);
+    const allocate = (size, what) => {
+        const pointer = m._malloc(size);
+        if (pointer === 0)
+            throw new RangeError(`${what}: not enough memory for ${size} bytes`);
+        return pointer;
+    };
+
+    // Where the module puts the handle of a list's results.
+    const handleOut = m._malloc(4);
+
+    // Checks the list at input, which it frees. The lines end where the
+    // companion's do only when the last one ends with a newline too.
+    const checkAt = (input, length, what) => {
+        let count;
         try {
-            let count;
-            try {
-                const heap = bytes();
-                heap.set(list, input);
-                heap[input + list.length] = 10;
-                count = m._varnolt_web_check_lines(input, list.length + 1);
-            } finally {
-                m._free(input);
-            }
-            if (count === -2)
-                throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
-            if (count < 0)
-                throw new RangeError(`${what}: not enough memory for the results`);
-            return linesFromHeap(count);
+            bytes()[input + length] = 10;
+            count = m._varnolt_web_check_lines(input, length + 1, handleOut);
         } finally {
-            m._varnolt_web_release_lines();
+            m._free(input);
         }
+        if (count === -2)
+            throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
+        if (count < 0)
+            throw new RangeError(`${what}: not enough memory for the results`);
+        return new LineReadings(lineMemory, unsignedWords()[handleOut >> 2], count);
     };
 
-    const tables = { reasons, kinds, categories, genders, regions, decoder };
-
-    // The results are copied out of the module's memory at once, so that
-    // memory is free again before the caller looks at a single line.
-    const linesFromHeap = (count) => {
-        const textStart = m._varnolt_web_line_text();
-        const text = bytes().slice(textStart, textStart + m._varnolt_web_line_text_size());
-        const recordsAt = m._varnolt_web_line_records() >> 2;
-        const records = words().slice(recordsAt, recordsAt + count * 4);
-        return new LineReadings(records, text, tables);
+    // Lines that their holder forgets without releasing them are released
+    // once the garbage collector has taken them.
+    const forgotten = new FinalizationRegistry((handle) => m._varnolt_web_release_lines(handle));
+    const lineMemory = {
+        reasons, kinds, categories, genders, regions, decoder, bytes, words, forgotten,
+        recordsOf: (handle) => m._varnolt_web_line_records(handle),
+        textOf: (handle) => m._varnolt_web_line_text(handle),
+        release: (handle) => m._varnolt_web_release_lines(handle),
     };
 
     const generate = (options = {}) => {
@@ -292,6 +304,8 @@ export function bind(module) {
     const toCsv = (lines, { file = '-' } = {}) => {
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
+        if (lines instanceof LineReadings)
+            lines._requireLive('toCsv');
         const name = csvField(printable(file));
         const rows = ['file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n'];
         for (const l of lines) {
@@ -361,31 +375,37 @@ function randomSeed() {
 }
 
 // The lines of a list, as readLines gives them. A list may hold millions
-// of lines, so each line's reading is made only when asked for, from the
-// compact results the module wrote; a reading that is not kept costs
-// almost nothing.
+// of lines, so its results stay where the module wrote them, compact, and
+// each line's reading is made only when asked for. release() gives the
+// module its memory back at once; a list forgotten without it is released
+// when the garbage collector takes it.
 class LineReadings {
-    #records;
-    #text;
-    #tables;
+    #memory;
+    #handle;
+    #count;
+    #records; // index of the first record's first word
+    #text;    // address of the text stream
 
-    constructor(records, text, tables) {
-        this.#records = records;
-        this.#text = text;
-        this.#tables = tables;
+    constructor(memory, handle, count) {
+        this.#memory = memory;
+        this.#handle = handle;
+        this.#count = count;
+        this.#records = memory.recordsOf(handle) >> 2;
+        this.#text = memory.textOf(handle);
+        memory.forgotten.register(this, handle, this);
     }
 
     get length() {
-        return this.#records.length >> 2;
+        return this.#count;
     }
 
     at(index) {
-        const i = index < 0 ? index + this.length : index;
-        return Number.isInteger(i) && i >= 0 && i < this.length ? new LineReading(this, i) : undefined;
+        const i = index < 0 ? index + this.#count : index;
+        return Number.isInteger(i) && i >= 0 && i < this.#count ? new LineReading(this, i) : undefined;
     }
 
     * [Symbol.iterator]() {
-        for (let i = 0; i < this.length; ++i)
+        for (let i = 0; i < this.#count; ++i)
             yield new LineReading(this, i);
     }
 
@@ -397,25 +417,41 @@ class LineReadings {
         return this.toArray();
     }
 
-    // For the readings' getters: the packed fields of line i, and its text.
+    release() {
+        if (this.#handle === 0)
+            return;
+        this.#memory.forgotten.unregister(this);
+        this.#memory.release(this.#handle);
+        this.#handle = 0;
+    }
+
+    _requireLive(what) {
+        if (this.#handle === 0)
+            throw new Error(`${what}: these lines were released`);
+    }
+
+    // For the readings' getters: a word of line i's record, and the text
+    // at an offset of the text stream.
     _word(i, word) {
-        return this.#records[(i << 2) + word];
+        this._requireLive('a line of readLines');
+        return this.#memory.words()[this.#records + (i << 2) + word];
     }
 
     _tables() {
-        return this.#tables;
+        return this.#memory;
     }
 
-    // Where the text after the one that starts at a byte begins.
-    _nextLine(start) {
-        return this.#text.indexOf(10, start) + 1;
+    // Where the text after the one at an offset begins.
+    _nextLine(offset) {
+        return this.#memory.bytes().indexOf(10, this.#text + offset) + 1 - this.#text;
     }
 
-    // The text that starts at a byte of the text stream and ends before
-    // the next newline; a short ASCII text, the usual case, is made
-    // without the decoder.
-    _textFrom(start) {
-        const text = this.#text;
+    // The text from an offset to the next newline; a short ASCII text, the
+    // usual case, is made without the decoder.
+    _textFrom(offset) {
+        this._requireLive('a line of readLines');
+        const text = this.#memory.bytes();
+        const start = this.#text + offset;
         const end = text.indexOf(10, start);
         if (end - start <= 16) {
             let ascii = true;
@@ -424,7 +460,7 @@ class LineReadings {
             if (ascii)
                 return String.fromCharCode.apply(null, text.subarray(start, end));
         }
-        return this.#tables.decoder.decode(text.subarray(start, end));
+        return this.#memory.decoder.decode(text.subarray(start, end));
     }
 }
 

@@ -137,8 +137,11 @@ function setUpList(v, $) {
     const resultsPart = $('results-part');
     const body = $('results').tBodies[0];
     let csvAddress = null;
+    let shown = null;
 
     const show = (lines, name) => {
+        shown?.release();
+        shown = lines;
         const rows = document.createDocumentFragment();
         let wrong = 0;
         for (const line of lines) {

@@ -121,6 +121,15 @@ describe('readLines and toCsv', () => {
         assert.equal(lines.at(2), undefined);
     });
 
+    test('released lines say so instead of reading freed memory', () => {
+        const lines = v.readLines('A123456789\n');
+        const first = lines.at(0);
+        lines.release();
+        lines.release();
+        assert.throws(() => first.valid, /released/);
+        assert.throws(() => v.toCsv(lines), /released/);
+    });
+
     test('a list of 10,000 lines gives the companion\'s CSV byte for byte', () => {
         const list = mixedList(v, 10_000, 5);
         assert.equal(v.toCsv(v.readLines(list)), runCompanion(['check', '--csv'], list).toString());
@@ -186,8 +195,11 @@ test('millions of calls leave the module\'s memory as it was', () => {
         v.read(texts[i & 3]);
     for (let i = 0; i < 500_000; ++i)
         v.generate({ count: 2, seed: i, regions: 'AB' });
-    for (let i = 0; i < 20; ++i)
-        v.readLines(mixedList(v, 1000, i));
+    for (let i = 0; i < 20; ++i) {
+        const lines = v.readLines(mixedList(v, 1000, i));
+        assert.match(v.toCsv(lines), /^file,line,/);
+        lines.release();
+    }
     for (const bad of [() => v.read('\uD800x'), () => v.generate({ regions: 'A1' }), () => v.readFileBytes(new Uint8Array([0xFE, 0xFF]))])
         assert.throws(bad);
     assert.equal(v.heapInUse(), inUse);

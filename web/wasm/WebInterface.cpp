@@ -1,8 +1,8 @@
 // What the JavaScript side needs beyond the library's C interface: the
 // region list as the window shows it, and the check of a whole list in one
 // call. A call into WebAssembly costs more than reading a number, so a
-// pasted list crosses once, not once per line. Every verdict still comes
-// from varnolt_read. Lines are cut, trimmed and shown as `varnolt-cli
+// pasted list crosses once, not once per line. Every verdict comes from
+// the rules' strict reading, as varnolt_read's does. Lines are cut, trimmed and shown as `varnolt-cli
 // check` does, so that a list checked here gives the same report; the
 // companion's own code for that needs a newer C++ library than the
 // WebAssembly compiler brings, and the web tests compare the two reports
@@ -20,11 +20,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// The enumerations of the header are the rules' own, value for value, so
+// a list's results carry the rules' values.
+static_assert(VARNOLT_REASON_WRONG_CHECK_DIGIT == static_cast<int>(idcard::InvalidReason::WrongCheckDigit));
+static_assert(VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE == static_cast<int>(idcard::NumberKind::LegacyResidentCertificate));
+static_assert(VARNOLT_CATEGORY_MAINLAND_CHINA == static_cast<int>(idcard::ResidentCategory::MainlandChina));
+static_assert(VARNOLT_GENDER_FEMALE == static_cast<int>(idcard::HolderGender::Female));
 
 // The JavaScript side reads varnolt_reading at these offsets. Fields are
 // only ever added at the end, so these hold for every later version.
@@ -134,54 +142,50 @@ void AppendPrintable(std::string& printable, std::string_view text)
     }
 }
 
-LineResults Results;
-varnolt_reading Reading{sizeof(varnolt_reading), 0, 0, 0, 0, 0, 0, -1, 0, {}, {}};
 std::string Shown; // scratch, kept to reuse its memory
 
 // A line too long to be kept whole is too long to be a number, and the
 // companion reports it so without reading it.
-void ReadLine(const Line& line)
+idcard::StrictReading ReadLine(const Line& line)
 {
-    if (line.Truncated) {
-        Reading.valid = 0;
-        Reading.reason = VARNOLT_REASON_WRONG_LENGTH;
-        Reading.position = 0;
-        Reading.kind = VARNOLT_KIND_UNKNOWN;
-        Reading.category = VARNOLT_CATEGORY_NONE;
-        Reading.gender = VARNOLT_GENDER_UNKNOWN;
-        Reading.expected_check_digit = -1;
-        Reading.region_letter = 0;
-        return;
-    }
-    varnolt_read(line.Text.data(), line.Text.size(), &Reading);
+    if (!line.Truncated)
+        return idcard::ReadTrimmedIdNumberStrictly(line.Text);
+    idcard::StrictReading result;
+    result.Reason = idcard::InvalidReason::WrongLength;
+    return result;
 }
 
-void AddLine(std::uint64_t lineNumber, const Line& line)
+template <typename Enum>
+std::uint32_t Bits(Enum value, unsigned shift)
 {
-    ReadLine(line);
+    return static_cast<std::uint32_t>(value) << shift;
+}
+
+void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
+{
+    const idcard::StrictReading result = ReadLine(line);
     Shown.clear();
     AppendPrintable(Shown, line.Text);
     if (line.Truncated)
         Shown += "...";
-    const std::string_view plain = Reading.valid ? std::string_view(Reading.number, VARNOLT_NUMBER_SIZE - 1) : "";
-    const bool plainShown = Reading.valid && plain == Shown;
-    const idcard::RegionEntry* region = idcard::FindRegionByLetter(Reading.region_letter);
-    std::uint32_t fields = static_cast<std::uint32_t>(Reading.valid) << ValidBit;
-    fields |= static_cast<std::uint32_t>(Reading.reason) << ReasonShift;
-    fields |= static_cast<std::uint32_t>(Reading.kind) << KindShift;
-    fields |= static_cast<std::uint32_t>(Reading.category) << CategoryShift;
-    fields |= static_cast<std::uint32_t>(Reading.gender) << GenderShift;
-    fields |= static_cast<std::uint32_t>(Reading.expected_check_digit + 1) << ExpectedShift;
-    fields |= static_cast<std::uint32_t>(region ? region->ListPosition + 1 : 0) << RegionShift;
-    fields |= static_cast<std::uint32_t>(plainShown) << PlainShownBit;
-    Results.Records.insert(Results.Records.end(),
-                           {static_cast<std::int32_t>(lineNumber), static_cast<std::int32_t>(fields),
-                            Reading.position, static_cast<std::int32_t>(Results.Text.size())});
-    Results.Text += Shown;
-    Results.Text += '\n';
-    if (Reading.valid && !plainShown) {
-        Results.Text += plain;
-        Results.Text += '\n';
+    const std::string_view plain = result.PlainNumber();
+    const bool plainShown = result.IsValid() && plain == Shown;
+    const std::uint32_t fields = Bits(result.IsValid(), ValidBit) | Bits(result.Reason, ReasonShift)
+        | Bits(result.Kind, KindShift) | Bits(result.Category, CategoryShift) | Bits(result.Gender, GenderShift)
+        | Bits(result.ExpectedCheckDigit.value_or(-1) + 1, ExpectedShift)
+        | Bits(result.Region ? result.Region->ListPosition + 1 : 0, RegionShift) | Bits(plainShown, PlainShownBit);
+    const std::size_t at = results.Records.size();
+    results.Records.resize(at + RecordWords);
+    std::int32_t* record = results.Records.data() + at;
+    record[0] = static_cast<std::int32_t>(lineNumber);
+    record[1] = static_cast<std::int32_t>(fields);
+    record[2] = result.Position;
+    record[3] = static_cast<std::int32_t>(results.Text.size());
+    results.Text += Shown;
+    results.Text += '\n';
+    if (result.IsValid() && !plainShown) {
+        results.Text += plain;
+        results.Text += '\n';
     }
 }
 
@@ -221,21 +225,25 @@ const char* varnolt_web_region_name(int position)
 
 // Checks every line of a UTF-8 text that ends with a newline, as
 // `varnolt-cli check` does: blank lines are counted but not reported.
-// Returns the number of lines reported, whose results stay in place until
-// varnolt_web_release_lines; -1 when memory ran out, -2 for UTF-16 text,
-// which would be read as nonsense line by line.
-int varnolt_web_check_lines(const char* text, size_t length)
+// Returns the number of lines reported and sets *results to them, which
+// stay until varnolt_web_release_lines; -1 when memory ran out, -2 for
+// UTF-16 text, which would be read as nonsense line by line. The results
+// stay in the module's memory, where the caller reads them in place: a
+// copy of a large list would cost more than checking it.
+int varnolt_web_check_lines(const char* text, size_t length, LineResults** results)
 {
+    if (results == nullptr)
+        return -1;
+    *results = nullptr;
     try {
-        Results.Records.clear();
-        Results.Text.clear();
-        // Room for a list of numbers, each alone on its line, so that the
-        // usual list never moves its results while they grow.
-        Results.Records.reserve((length / (VARNOLT_NUMBER_SIZE) + 1) * RecordWords);
-        Results.Text.reserve(length + 1);
         std::string_view input(text, length);
         if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
             return -2;
+        auto made = std::make_unique<LineResults>();
+        // Room for a list of numbers, each alone on its line, so that the
+        // usual list never moves its results while they grow.
+        made->Records.reserve((length / VARNOLT_NUMBER_SIZE + 1) * RecordWords);
+        made->Text.reserve(length + 1);
         // What an editor may put before the first line.
         if (input.starts_with("\xEF\xBB\xBF"))
             input.remove_prefix(3);
@@ -250,28 +258,28 @@ int varnolt_web_check_lines(const char* text, size_t length)
                 continue;
             if (line.Text.size() > KeptLength)
                 line = {idcard::TrimSurroundingBlanks(line.Text.substr(0, KeptLength)), true};
-            AddLine(lineNumber, line);
+            AddLine(*made, lineNumber, line);
         }
-        return static_cast<int>(Results.Records.size() / RecordWords);
+        *results = made.release();
+        return static_cast<int>((*results)->Records.size() / RecordWords);
     } catch (...) {
-        Results = LineResults();
         return -1;
     }
 }
 
-const std::int32_t* varnolt_web_line_records(void)
+const std::int32_t* varnolt_web_line_records(const LineResults* results)
 {
-    return Results.Records.data();
+    return results ? results->Records.data() : nullptr;
 }
 
-const char* varnolt_web_line_text(void)
+const char* varnolt_web_line_text(const LineResults* results)
 {
-    return Results.Text.data();
+    return results ? results->Text.data() : nullptr;
 }
 
-size_t varnolt_web_line_text_size(void)
+void varnolt_web_release_lines(LineResults* results)
 {
-    return Results.Text.size();
+    delete results;
 }
 
 // A text made safe to show as the companion shows it, such as a file's
@@ -285,14 +293,6 @@ const char* varnolt_web_printable(const char* text, size_t length)
     } catch (...) {
         return nullptr;
     }
-}
-
-// Gives the memory of the last list back, so one large list does not keep
-// its results for the life of the page.
-void varnolt_web_release_lines(void)
-{
-    Results = LineResults();
-    Shown = std::string();
 }
 
 // Bytes handed out by malloc and not yet freed, for the test that checks
