@@ -18,7 +18,6 @@ const MaxCount = 1_000_000;
 
 const NumberSize = 11;
 const GenerationSize = 24;
-const NoRegion = 0;
 
 const LoneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
@@ -147,13 +146,24 @@ export function bind(module) {
         return length;
     };
 
-    const regionByLetter = (letterCode) => (letterCode === NoRegion ? null : regionsByLetter.get(letterCode));
+    // Indexed by the letter's code; null where there is no region.
+    const regionByCode = Array.from({ length: 128 }, (_, code) => regionsByLetter.get(code) ?? null);
 
-    const numberAt = (heap, at) =>
-        String.fromCharCode(heap[at], heap[at + 1], heap[at + 2], heap[at + 3], heap[at + 4],
+    // The plain number of a reading; the text itself when it was typed so,
+    // which spares making a string.
+    const numberAt = (heap, at, text) => {
+        if (text.length === 10) {
+            let same = true;
+            for (let i = 0; i < 10; ++i)
+                same &&= heap[at + i] === text.charCodeAt(i);
+            if (same)
+                return text;
+        }
+        return String.fromCharCode(heap[at], heap[at + 1], heap[at + 2], heap[at + 3], heap[at + 4],
             heap[at + 5], heap[at + 6], heap[at + 7], heap[at + 8], heap[at + 9]);
+    };
 
-    const readFromHeap = () => {
+    const readFromHeap = (text) => {
         const fields = words();
         const at = reading >> 2;
         const heap = bytes();
@@ -162,12 +172,12 @@ export function bind(module) {
         const expected = fields[at + 7];
         return {
             valid,
-            number: valid ? numberAt(heap, reading + 49) : null,
+            number: valid ? numberAt(heap, reading + 49, text) : null,
             reason: reasons[fields[at + 2]],
             position: position === 0 ? null : position,
             kind: kinds[fields[at + 4]],
             category: categories[fields[at + 5]],
-            region: regionByLetter(heap[reading + 32]),
+            region: regionByCode[heap[reading + 32] & 127],
             gender: genders[fields[at + 6]],
             expectedCheckDigit: expected < 0 ? null : expected,
         };
@@ -187,7 +197,7 @@ export function bind(module) {
     const read = (text) => {
         const length = put(text, 'read');
         m._varnolt_read(scratch, length, reading);
-        return readFromHeap();
+        return readFromHeap(text);
     };
 
     // A list is encoded straight into the module's memory. A list of ASCII
@@ -404,9 +414,18 @@ class LineReadings {
         return Number.isInteger(i) && i >= 0 && i < this.#count ? new LineReading(this, i) : undefined;
     }
 
-    * [Symbol.iterator]() {
-        for (let i = 0; i < this.#count; ++i)
-            yield new LineReading(this, i);
+    // A plain iterator rather than a generator: a loop over it then
+    // compiles to little more than the readings it makes.
+    [Symbol.iterator]() {
+        const lines = this;
+        const count = this.#count;
+        let i = 0;
+        return {
+            next: () => (i < count ? { value: new LineReading(lines, i++), done: false } : { value: undefined, done: true }),
+            [Symbol.iterator]() {
+                return this;
+            },
+        };
     }
 
     toArray() {

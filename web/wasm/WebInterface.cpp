@@ -107,12 +107,6 @@ bool IsHiddenCharacter(char32_t c)
 void AppendPrintable(std::string& printable, std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    // Most lines are printable ASCII through and through.
-    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        printable += text;
-        return;
-    }
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text.front());
         if (byte == '\\') {
@@ -161,32 +155,49 @@ std::uint32_t Bits(Enum value, unsigned shift)
     return static_cast<std::uint32_t>(value) << shift;
 }
 
+bool IsPlainPrintable(char c)
+{
+    return c >= 0x20 && c < 0x7F && c != '\\';
+}
+
 void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
 {
     const idcard::StrictReading result = ReadLine(line);
-    Shown.clear();
-    AppendPrintable(Shown, line.Text);
-    if (line.Truncated)
-        Shown += "...";
+    // Most lines are shown as they are.
+    std::string_view shown = line.Text;
+    if (line.Truncated || !std::all_of(line.Text.begin(), line.Text.end(), IsPlainPrintable)) {
+        Shown.clear();
+        AppendPrintable(Shown, line.Text);
+        if (line.Truncated)
+            Shown += "...";
+        shown = Shown;
+    }
     const std::string_view plain = result.PlainNumber();
-    const bool plainShown = result.IsValid() && plain == Shown;
+    const bool plainShown = result.IsValid() && plain == shown;
     const std::uint32_t fields = Bits(result.IsValid(), ValidBit) | Bits(result.Reason, ReasonShift)
         | Bits(result.Kind, KindShift) | Bits(result.Category, CategoryShift) | Bits(result.Gender, GenderShift)
         | Bits(result.ExpectedCheckDigit.value_or(-1) + 1, ExpectedShift)
         | Bits(result.Region ? result.Region->ListPosition + 1 : 0, RegionShift) | Bits(plainShown, PlainShownBit);
-    const std::size_t at = results.Records.size();
-    results.Records.resize(at + RecordWords);
-    std::int32_t* record = results.Records.data() + at;
-    record[0] = static_cast<std::int32_t>(lineNumber);
-    record[1] = static_cast<std::int32_t>(fields);
-    record[2] = result.Position;
-    record[3] = static_cast<std::int32_t>(results.Text.size());
-    results.Text += Shown;
+    results.Records.push_back(static_cast<std::int32_t>(lineNumber));
+    results.Records.push_back(static_cast<std::int32_t>(fields));
+    results.Records.push_back(result.Position);
+    results.Records.push_back(static_cast<std::int32_t>(results.Text.size()));
+    results.Text += shown;
     results.Text += '\n';
     if (result.IsValid() && !plainShown) {
         results.Text += plain;
         results.Text += '\n';
     }
+}
+
+// Whether a line may have blanks around it. A byte of a blank at the start
+// is at most a space; the last byte of one at the end is at most a space
+// or a continuation byte, of U+3000 or U+00A0.
+bool MayHaveBlanksAround(std::string_view line)
+{
+    const auto first = static_cast<unsigned char>(line.front());
+    const auto last = static_cast<unsigned char>(line.back());
+    return first <= 0x20 || first >= 0x80 || last <= 0x20 || last >= 0x80;
 }
 
 } // namespace
@@ -253,7 +264,9 @@ int varnolt_web_check_lines(const char* text, size_t length, LineResults** resul
             const std::string_view whole = input.substr(0, end);
             input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
             ++lineNumber;
-            Line line{idcard::TrimSurroundingBlanks(whole)};
+            if (whole.empty())
+                continue;
+            Line line{MayHaveBlanksAround(whole) ? idcard::TrimSurroundingBlanks(whole) : whole};
             if (line.Text.empty())
                 continue;
             if (line.Text.size() > KeptLength)
