@@ -51,8 +51,10 @@ export interface LineReading extends Reading {
 }
 
 /**
- * The lines of a list. Each line's reading is made when asked for, so a
- * list of millions of lines costs little more than its compact results.
+ * The lines of a list. Their results stay compact in the module's memory
+ * and each line's reading is made when asked for, so a list of millions of
+ * lines costs little. release() frees that memory at once; a list dropped
+ * without it is freed when the garbage collector takes it.
  */
 export interface LineReadings extends Iterable<LineReading> {
     readonly length: number;
@@ -61,6 +63,8 @@ export interface LineReadings extends Iterable<LineReading> {
     /** Every line as a plain object. */
     toArray(): LineReading[];
     toJSON(): LineReading[];
+    /** Frees the results; reading a line afterwards throws. */
+    release(): void;
 }
 
 export interface GenerateOptions {
