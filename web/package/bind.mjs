@@ -42,7 +42,7 @@ const Exports = [
     '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
     '_varnolt_version', '_varnolt_web_region_text', '_varnolt_web_region_letter', '_varnolt_web_region_name',
     '_varnolt_web_check_lines', '_varnolt_web_line_records', '_varnolt_web_line_text',
-    '_varnolt_web_release_lines', '_varnolt_web_printable',
+    '_varnolt_web_line_input', '_varnolt_web_release_lines', '_varnolt_web_printable',
     '_varnolt_web_heap_in_use',
 ];
 
@@ -239,16 +239,12 @@ export function bind(module) {
     // Where the module puts the handle of a list's results.
     const handleOut = m._malloc(4);
 
-    // Checks the list at input, which it frees. The lines end where the
-    // companion's do only when the last one ends with a newline too.
+    // Checks the list at input, which the results take over. The lines end
+    // where the companion's do only when the last one ends with a newline
+    // too.
     const checkAt = (input, length, what) => {
-        let count;
-        try {
-            bytes()[input + length] = 10;
-            count = m._varnolt_web_check_lines(input, length + 1, handleOut);
-        } finally {
-            m._free(input);
-        }
+        bytes()[input + length] = 10;
+        const count = m._varnolt_web_check_lines(input, length + 1, handleOut);
         if (count === -2)
             throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
         if (count < 0)
@@ -263,6 +259,7 @@ export function bind(module) {
         reasons, kinds, categories, genders, regions, decoder, bytes, words, forgotten,
         recordsOf: (handle) => m._varnolt_web_line_records(handle),
         textOf: (handle) => m._varnolt_web_line_text(handle),
+        inputOf: (handle) => m._varnolt_web_line_input(handle),
         release: (handle) => m._varnolt_web_release_lines(handle),
     };
 
@@ -395,6 +392,7 @@ class LineReadings {
     #count;
     #records; // index of the first record's first word
     #text;    // address of the text stream
+    #input;   // address of the input
 
     constructor(memory, handle, count) {
         this.#memory = memory;
@@ -402,6 +400,7 @@ class LineReadings {
         this.#count = count;
         this.#records = memory.recordsOf(handle) >> 2;
         this.#text = memory.textOf(handle);
+        this.#input = memory.inputOf(handle);
         memory.forgotten.register(this, handle, this);
     }
 
@@ -460,17 +459,18 @@ class LineReadings {
         return this.#memory;
     }
 
-    // Where the text after the one at an offset begins.
+    // Where the text after the one at an offset of the text stream begins.
     _nextLine(offset) {
         return this.#memory.bytes().indexOf(10, this.#text + offset) + 1 - this.#text;
     }
 
-    // The text from an offset to the next newline; a short ASCII text, the
-    // usual case, is made without the decoder.
-    _textFrom(offset) {
+    // The text from an offset, of the input or of the text stream, to the
+    // next newline; a short ASCII text, the usual case, is made without the
+    // decoder.
+    _textFrom(offset, inInput) {
         this._requireLive('a line of readLines');
         const text = this.#memory.bytes();
-        const start = this.#text + offset;
+        const start = (inInput ? this.#input : this.#text) + offset;
         const end = text.indexOf(10, start);
         if (end - start <= 16) {
             let ascii = true;
@@ -499,7 +499,9 @@ class LineReading {
     }
 
     get line() { return this.#lines._word(this.#index, 0); }
-    get input() { return this.#lines._textFrom(this.#lines._word(this.#index, 3)); }
+    get input() {
+        return this.#lines._textFrom(this.#lines._word(this.#index, 3), (this.#fields() >> 21) & 1);
+    }
     get valid() { return (this.#fields() & 1) === 1; }
     get number() {
         if (!this.valid)
@@ -507,8 +509,9 @@ class LineReading {
         // After the line's text, unless the number reads the same.
         if ((this.#fields() >> 20) & 1)
             return this.input;
+        // The shown text is then in the text stream, and the number next.
         const start = this.#lines._word(this.#index, 3);
-        return this.#lines._textFrom(this.#lines._nextLine(start));
+        return this.#lines._textFrom(this.#lines._nextLine(start), false);
     }
     get reason() { return this.#lines._tables().reasons[(this.#fields() >> 1) & 7]; }
     get position() { return this.#lines._word(this.#index, 2) || null; }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,11 +74,13 @@ enum Field : unsigned {
     ExpectedShift = 11,   // 4 bits: the expected check digit + 1, 0 for none
     RegionShift = 15,     // 5 bits: the region's list position + 1, 0 for none
     PlainShownBit = 20,   // 1 bit: the plain number is the line as shown
+    InInputBit = 21,      // 1 bit: the line is shown from the input
 };
 
 struct LineResults {
     std::vector<std::int32_t> Records;
     std::string Text;
+    std::unique_ptr<char, decltype(&std::free)> Input{nullptr, &std::free};
 };
 
 // A line is kept to this many bytes: anything longer than ten characters
@@ -163,9 +166,9 @@ bool IsPlainPrintable(char c)
 void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
 {
     const idcard::StrictReading result = ReadLine(line);
-    // Most lines are shown as they are.
+    const bool asTyped = !line.Truncated && std::all_of(line.Text.begin(), line.Text.end(), IsPlainPrintable);
     std::string_view shown = line.Text;
-    if (line.Truncated || !std::all_of(line.Text.begin(), line.Text.end(), IsPlainPrintable)) {
+    if (!asTyped) {
         Shown.clear();
         AppendPrintable(Shown, line.Text);
         if (line.Truncated)
@@ -174,16 +177,25 @@ void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
     }
     const std::string_view plain = result.PlainNumber();
     const bool plainShown = result.IsValid() && plain == shown;
+    // Shown from the input when it ends there at a newline, and no plain
+    // number must follow it.
+    const bool inInput = asTyped && line.Text.data()[line.Text.size()] == '\n'
+        && (!result.IsValid() || plainShown);
     const std::uint32_t fields = Bits(result.IsValid(), ValidBit) | Bits(result.Reason, ReasonShift)
         | Bits(result.Kind, KindShift) | Bits(result.Category, CategoryShift) | Bits(result.Gender, GenderShift)
         | Bits(result.ExpectedCheckDigit.value_or(-1) + 1, ExpectedShift)
-        | Bits(result.Region ? result.Region->ListPosition + 1 : 0, RegionShift) | Bits(plainShown, PlainShownBit);
+        | Bits(result.Region ? result.Region->ListPosition + 1 : 0, RegionShift) | Bits(plainShown, PlainShownBit)
+        | Bits(inInput, InInputBit);
+    const std::size_t textAt = inInput ? static_cast<std::size_t>(line.Text.data() - results.Input.get())
+                                       : results.Text.size();
     results.Records.push_back(static_cast<std::int32_t>(lineNumber));
     results.Records.push_back(static_cast<std::int32_t>(fields));
     results.Records.push_back(result.Position);
-    results.Records.push_back(static_cast<std::int32_t>(results.Text.size()));
-    results.Text += shown;
-    results.Text += '\n';
+    results.Records.push_back(static_cast<std::int32_t>(textAt));
+    if (!inInput) {
+        results.Text += shown;
+        results.Text += '\n';
+    }
     if (result.IsValid() && !plainShown) {
         results.Text += plain;
         results.Text += '\n';
@@ -235,14 +247,17 @@ const char* varnolt_web_region_name(int position)
 }
 
 // Checks every line of a UTF-8 text that ends with a newline, as
-// `varnolt-cli check` does: blank lines are counted but not reported.
+// `varnolt-cli check` does: blank lines are counted but not reported. The
+// text must come from malloc: the results take it over, and free it with
+// themselves (at once when the text is UTF-16 or memory ran out).
 // Returns the number of lines reported and sets *results to them, which
 // stay until varnolt_web_release_lines; -1 when memory ran out, -2 for
 // UTF-16 text, which would be read as nonsense line by line. The results
 // stay in the module's memory, where the caller reads them in place: a
 // copy of a large list would cost more than checking it.
-int varnolt_web_check_lines(const char* text, size_t length, LineResults** results)
+int varnolt_web_check_lines(char* text, size_t length, LineResults** results)
 {
+    std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
     if (results == nullptr)
         return -1;
     *results = nullptr;
@@ -251,10 +266,11 @@ int varnolt_web_check_lines(const char* text, size_t length, LineResults** resul
         if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
             return -2;
         auto made = std::make_unique<LineResults>();
+        made->Input = std::move(owned);
         // Room for a list of numbers, each alone on its line, so that the
         // usual list never moves its results while they grow.
         made->Records.reserve((length / VARNOLT_NUMBER_SIZE + 1) * RecordWords);
-        made->Text.reserve(length + 1);
+        made->Text.reserve(64);
         // What an editor may put before the first line.
         if (input.starts_with("\xEF\xBB\xBF"))
             input.remove_prefix(3);
@@ -288,6 +304,11 @@ const std::int32_t* varnolt_web_line_records(const LineResults* results)
 const char* varnolt_web_line_text(const LineResults* results)
 {
     return results ? results->Text.data() : nullptr;
+}
+
+const char* varnolt_web_line_input(const LineResults* results)
+{
+    return results ? results->Input.get() : nullptr;
 }
 
 void varnolt_web_release_lines(LineResults* results)
