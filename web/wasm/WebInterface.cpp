@@ -2,11 +2,11 @@
 // region list as the window shows it, and the check of a whole list in one
 // call. A call into WebAssembly costs more than reading a number, so a
 // pasted list crosses once, not once per line. Every verdict comes from
-// the rules' strict reading, as varnolt_read's does. Lines are cut, trimmed and shown as `varnolt-cli
-// check` does, so that a list checked here gives the same report; the
-// companion's own code for that needs a newer C++ library than the
-// WebAssembly compiler brings, and the web tests compare the two reports
-// byte for byte.
+// the rules' strict reading, as varnolt_read's does. Lines are cut, trimmed
+// and shown as `varnolt-cli check` does, so that a list checked here gives
+// the same report; the companion's own code for that needs a newer C++
+// library than the WebAssembly compiler brings, and the web tests compare
+// the two reports byte for byte.
 
 #include "varnolt/varnolt.h"
 
@@ -59,10 +59,12 @@ static_assert(sizeof(varnolt_generation) == 24);
 //   [0] the line's number, counting blank lines;
 //   [1] the reading's small values, in the bit fields below;
 //   [2] the 1-based place of the fault, 0 for none;
-//   [3] where the line's text starts in the text stream, in bytes.
-// The text stream holds, for each line, the line as the companion shows
-// it and a newline; for a valid line whose plain number differs from that,
-// the plain number and a newline follow.
+//   [3] where the line's text starts, in bytes: in the input when the line
+//       is shown as it was typed (InInputBit), else in the text stream.
+// The text stream holds, for each line shown otherwise, the line as the
+// companion shows it and a newline; and for a valid line whose plain
+// number differs from what is shown, the plain number and a newline. The
+// input is kept with the results, so the usual line is not copied at all.
 constexpr int RecordWords = 4;
 
 enum Field : unsigned {
