@@ -69,7 +69,7 @@ const replaceOnce = (text, from, to) => {
 let single = html;
 single = replaceOnce(single, "script-src 'self'", `script-src ${hash(script)}`);
 single = replaceOnce(single, "style-src 'self'", `style-src ${hash(style)}`);
-single = replaceOnce(single, "img-src 'self' blob:", 'img-src blob:');
+single = replaceOnce(single, "img-src 'self'", "img-src 'none'");
 single = replaceOnce(single, '<link rel="stylesheet" href="page.css">', `<style>${style}</style>`);
 single = replaceOnce(single, '<script src="page.js" defer></script>', `<script>${script}</script>`);
 writeFileSync(singleFile, single);
