@@ -1,0 +1,206 @@
+// The package's calls against the rules and against the companion: the
+// same verdicts, the same numbers for a seed, the same CSV for a list.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import { loadBuiltPackage, mixedList, runCompanion } from './support.mjs';
+
+const v = await loadBuiltPackage();
+
+describe('read', () => {
+    // Each row: the text, then what the reading must say.
+    const rows = [
+        ['plain valid number', 'A123456789',
+            { valid: true, number: 'A123456789', reason: null, kind: 'national_id', gender: 'male', expectedCheckDigit: 9 }],
+        ['small letter, blanks and full-width digits', ' \u3000ｆ２２３４５６７８６\t',
+            { valid: true, number: 'F223456786', gender: 'female' }],
+        ['wrong check digit says which one fits', 'A123456780',
+            { valid: false, number: null, reason: 'wrong_check_digit', position: 10, expectedCheckDigit: 9 }],
+        ['digit where the region letter goes', '1123456789',
+            { valid: false, reason: 'not_a_region_letter', position: 1, region: null, kind: null }],
+        ['second character outside 1, 2, 8, 9, A to D', 'A323456789',
+            { valid: false, reason: 'second_character_not_allowed', position: 2, region: { letter: 'A', name: '台北市' } }],
+        ['letter among the digits', 'A12345x789',
+            { valid: false, reason: 'not_a_digit', position: 7, kind: 'national_id', expectedCheckDigit: null }],
+        ['Arabic-Indic digit is no digit', 'A12\u0663456789',
+            { valid: false, reason: 'not_a_digit', position: 4 }],
+        ['nine characters', 'A12345678', { valid: false, reason: 'wrong_length', position: null }],
+        ['empty text', '', { valid: false, reason: 'wrong_length' }],
+    ];
+    for (const [name, text, expected] of rows) {
+        test(name, () => {
+            const reading = v.read(text);
+            for (const [field, value] of Object.entries(expected))
+                assert.deepEqual(reading[field], value, field);
+            assert.equal(v.isValid(text), reading.valid);
+        });
+    }
+
+    test('a resident certificate says its holder\'s category', () => {
+        const [number] = v.generate({ seed: 3, kind: 'resident_certificate' });
+        const reading = v.read(number);
+        assert.equal(reading.kind, 'resident_certificate');
+        assert.notEqual(reading.category, null);
+    });
+
+    test('matches the companion\'s JSON for every field it shares', () => {
+        const list = mixedList(v, 400, 11);
+        const json = runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+        const lines = v.readLines(list).toArray();
+        assert.equal(lines.length, json.length);
+        for (const [i, line] of lines.entries()) {
+            const expected = json[i];
+            assert.deepEqual(
+                [line.line, line.input, line.number, line.valid, line.kind, line.category, line.gender,
+                    line.reason, line.position, line.expectedCheckDigit],
+                [expected.line, expected.input, expected.number, expected.valid, expected.kind, expected.category,
+                    expected.gender, expected.reason, expected.position, expected.expected_check_digit]);
+            assert.equal(line.region && `${line.region.name}(${line.region.letter})`, expected.region);
+        }
+    });
+});
+
+describe('the regions', () => {
+    test('are the 26 of the window, in its order', () => {
+        assert.equal(v.regions.length, 26);
+        assert.deepEqual(v.regions[0], { letter: 'A', name: '台北市', text: '台北市(A)' });
+        assert.deepEqual(v.regions[8], { letter: 'I', name: '嘉義市', text: '嘉義市(I)' });
+        assert.equal(v.regions[25].text, '連江縣(Z)');
+    });
+});
+
+describe('generate', () => {
+    const cases = [
+        ['defaults', {}, []],
+        ['several regions, one gender', { regions: 'A,F,Z', gender: 'female' }, ['--region', 'A,F,Z', '--gender', '2']],
+        ['regions as an array, male', { regions: ['k', 'W'], gender: 'male' }, ['--region', 'K,W', '--gender', '1']],
+        ['resident certificates', { kind: 'resident_certificate' }, ['--kind', 'resident']],
+    ];
+    for (const [name, options, args] of cases) {
+        test(`gives what the companion prints: ${name}`, () => {
+            for (const seed of [0, 1, 2 ** 53 - 1]) {
+                const ours = v.generate({ ...options, count: 50, seed });
+                const theirs = runCompanion(['generate', '--count', '50', '--seed', String(seed), ...args]);
+                assert.equal(ours.join('\n') + '\n', theirs.toString());
+            }
+        });
+    }
+
+    test('a BigInt seed reaches the top of 64 bits', () => {
+        const seed = 2n ** 64n - 1n;
+        const theirs = runCompanion(['generate', '--count', '5', '--seed', seed.toString()]);
+        assert.equal(v.generate({ count: 5, seed }).join('\n') + '\n', theirs.toString());
+    });
+
+    test('every number is valid and of the chosen region and gender', () => {
+        for (const number of v.generate({ count: 2000, regions: 'BY', gender: 'female' })) {
+            const reading = v.read(number);
+            assert.ok(reading.valid, number);
+            assert.ok(['B', 'Y'].includes(reading.region.letter), number);
+            assert.equal(reading.gender, 'female', number);
+        }
+    });
+
+    test('count 0 gives none, and no seed gives fresh numbers', () => {
+        assert.deepEqual(v.generate({ count: 0 }), []);
+        assert.notDeepEqual(v.generate({ count: 5 }), v.generate({ count: 5 }));
+    });
+});
+
+describe('readLines and toCsv', () => {
+    test('each line is a reading like read()\'s, made when asked for', () => {
+        const lines = v.readLines('\n a123456789 \nA123456780\n');
+        assert.equal(lines.length, 2);
+        assert.deepEqual(lines.at(0).toJSON(), { line: 2, input: 'a123456789', ...v.read('a123456789') });
+        assert.deepEqual(JSON.parse(JSON.stringify(lines)), lines.toArray());
+        assert.deepEqual([...lines].map((line) => line.reason), [null, 'wrong_check_digit']);
+        assert.equal(lines.at(-1).expectedCheckDigit, 9);
+        assert.equal(lines.at(2), undefined);
+    });
+
+    test('released lines say so instead of reading freed memory', () => {
+        const lines = v.readLines('A123456789\n');
+        const first = lines.at(0);
+        lines.release();
+        lines.release();
+        assert.throws(() => first.valid, /released/);
+        assert.throws(() => v.toCsv(lines), /released/);
+    });
+
+    test('a list of 10,000 lines gives the companion\'s CSV byte for byte', () => {
+        const list = mixedList(v, 10_000, 5);
+        assert.equal(v.toCsv(v.readLines(list)), runCompanion(['check', '--csv'], list).toString());
+    });
+
+    test('a file\'s bytes and name, broken UTF-8 and a byte-order mark included', () => {
+        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-'));
+        try {
+            const file = path.join(folder, 'list, "one".txt');
+            const bytes = Buffer.concat([
+                Buffer.from('\xEF\xBB\xBF', 'latin1'),
+                Buffer.from('A123456789\n\xFFB123456789\nC1234\xE5\x00\x01\n\n\n', 'latin1'),
+                Buffer.from('D123456789'),
+            ]);
+            writeFileSync(file, bytes);
+            assert.equal(v.toCsv(v.readFileBytes(bytes), { file }), runCompanion(['check', '--csv', file]).toString());
+        } finally {
+            rmSync(folder, { recursive: true });
+        }
+    });
+
+    test('blank and empty input report nothing; UTF-16 is refused', () => {
+        assert.equal(v.readLines('').length, 0);
+        assert.equal(v.readLines(' \n\r\n\u3000\n').length, 0);
+        assert.throws(() => v.readFileBytes(new Uint8Array([0xFF, 0xFE, 0x41, 0])), { name: 'TypeError', message: /UTF-16/ });
+    });
+});
+
+describe('bad input', () => {
+    const rows = [
+        ['a number for text', () => v.read(1), TypeError, /expected a string, got number/],
+        ['null for text', () => v.isValid(null), TypeError, /got null/],
+        ['a lone surrogate', () => v.read('A12345678\uD800'), TypeError, /lone surrogate/],
+        ['a lone surrogate in a list', () => v.readLines('A123456789\n\uDC00'), TypeError, /lone surrogate/],
+        ['a huge text', () => v.isValid('A'.repeat(100_000)), RangeError, /more than the 65536 allowed/],
+        ['a huge list', () => v.readLines(' '.repeat(2 ** 26 + 1)), RangeError, /more than/],
+        ['no array for toCsv', () => v.toCsv('A123456789'), TypeError, /readLines/],
+        ['options that are no object', () => v.generate(5), TypeError, /object of options/],
+        ['a negative count', () => v.generate({ count: -1 }), RangeError, /count must be/],
+        ['an absurd count', () => v.generate({ count: 1e12 }), RangeError, /count must be/],
+        ['a count with a fraction', () => v.generate({ count: 1.5 }), RangeError, /count must be/],
+        ['a negative seed', () => v.generate({ seed: -1 }), RangeError, /seed must be/],
+        ['a seed past 64 bits', () => v.generate({ seed: 2n ** 64n }), RangeError, /seed must be/],
+        ['a digit among the regions', () => v.generate({ regions: 'A1' }), RangeError, /region letters/],
+        ['an unknown gender', () => v.generate({ gender: 'x' }), RangeError, /gender must be/],
+        ['an unknown kind', () => v.generate({ kind: 'legacy_resident_certificate' }), RangeError, /kind must be/],
+    ];
+    for (const [name, call, type, message] of rows)
+        test(name, () => assert.throws(call, (error) => error instanceof type && message.test(error.message)));
+
+    test('leaves the module working', () => {
+        assert.equal(v.isValid('A123456789'), true);
+    });
+});
+
+test('millions of calls leave the module\'s memory as it was', () => {
+    const texts = ['A123456789', 'ａ１２３４５６７８９', 'A12345678', 'x'.repeat(300)];
+    v.readLines(mixedList(v, 1000, 1));
+    v.generate({ count: 1000 });
+    texts.forEach(v.read);
+    const inUse = v.heapInUse();
+    for (let i = 0; i < 2_000_000; ++i)
+        v.read(texts[i & 3]);
+    for (let i = 0; i < 500_000; ++i)
+        v.generate({ count: 2, seed: i, regions: 'AB' });
+    for (let i = 0; i < 20; ++i) {
+        const lines = v.readLines(mixedList(v, 1000, i));
+        assert.match(v.toCsv(lines), /^file,line,/);
+        lines.release();
+    }
+    for (const bad of [() => v.read('\uD800x'), () => v.generate({ regions: 'A1' }), () => v.readFileBytes(new Uint8Array([0xFE, 0xFF]))])
+        assert.throws(bad);
+    assert.equal(v.heapInUse(), inUse);
+});

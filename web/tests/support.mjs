@@ -1,0 +1,61 @@
+// Where the tests find what the build made: the WebAssembly build's web
+// folder (VARNOLT_WEB_BUILD, else build/wasm/web) and the companion of the
+// normal build (VARNOLT_CLI, else build/default/cli/varnolt-cli).
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const webBuild = process.env.VARNOLT_WEB_BUILD ?? path.join(root, 'build/wasm/web');
+export const companion = process.env.VARNOLT_CLI ?? path.join(root, 'build/default/cli/varnolt-cli');
+
+export async function loadBuiltPackage() {
+    const { load } = await import(path.join(webBuild, 'npm/index.mjs'));
+    return load();
+}
+
+// The companion's standard output for a command and an input.
+export function runCompanion(args, input = '', options = {}) {
+    if (!existsSync(companion))
+        throw new Error(`no companion at ${companion}: build it with cmake --build build/default --target varnolt-cli`);
+    try {
+        return execFileSync(companion, args, { input, maxBuffer: 1 << 28, ...options });
+    } catch (error) {
+        // check exits with 1 when some line is invalid; its report is still whole.
+        if (error.status === 1 && error.stdout)
+            return error.stdout;
+        throw error;
+    }
+}
+
+// A list such as people paste: numbers valid and wrong in every way, typed
+// in all the forms the rules accept, with blank lines between.
+export function mixedList(v, count, seed) {
+    const numbers = [
+        ...v.generate({ count: Math.ceil(count / 2), seed }),
+        ...v.generate({ count: Math.ceil(count / 4), seed: seed + 1, kind: 'resident_certificate' }),
+    ];
+    const changes = [
+        (n) => n,
+        (n) => n.toLowerCase(),
+        (n) => `  ${n}\t`,
+        (n) => n.slice(0, 9) + String((Number(n[9]) + 1) % 10),
+        (n) => n.slice(0, 9),
+        (n) => `${n}0`,
+        (n) => `1${n.slice(1)}`,
+        (n) => n.slice(0, 1) + '3' + n.slice(2),
+        (n) => n.slice(0, 4) + 'x' + n.slice(5),
+        (n) => [...n].map((c) => String.fromCharCode(c.charCodeAt(0) + 0xFEE0)).join(''),
+        (n) => `\u3000${n}\r`,
+        () => '',
+        (n) => `${n},"x"`,
+        (n) => `${n}\\${'y'.repeat(70)}`,
+        (n) => `${n.slice(0, 5)}\u200b${n.slice(5)}`,
+        (n) => `${n.slice(0, 3)}\u0663${n.slice(4)}`,
+    ];
+    const lines = [];
+    for (let i = 0; lines.length < count; ++i)
+        lines.push(changes[i % changes.length](numbers[i % numbers.length]));
+    return lines.join('\n') + '\n';
+}
