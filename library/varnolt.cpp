@@ -75,8 +75,10 @@ std::string_view RegionName(const RegionEntry& region)
 
 void CopyWithNul(std::string_view text, char* out, std::size_t size)
 {
+    // An empty view may have no data at all, which memcpy must not be given.
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(out, text.data(), length);
+    if (length != 0)
+        std::memcpy(out, text.data(), length);
     out[length] = '\0';
 }
 
