@@ -10,6 +10,7 @@
 #include "core/StrictReading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -67,20 +68,28 @@ const char* CodeOf(int value, Enum last)
 }
 
 // "台北市(A)" without its bracketed letter.
-std::string_view RegionName(const RegionEntry& region)
+constexpr std::string_view RegionName(const RegionEntry& region)
 {
     constexpr std::size_t LetterInBrackets = 3;
     return region.ItemText.substr(0, region.ItemText.size() - LetterInBrackets);
 }
 
-void CopyWithNul(std::string_view text, char* out, std::size_t size)
-{
-    // An empty view may have no data at all, which memcpy must not be given.
-    const std::size_t length = std::min(text.size(), size - 1);
-    if (length != 0)
-        std::memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
+// Each region's name as a reading's field holds it, padded with NULs, so
+// that filling the field is one move of a fixed size, whatever the name.
+using RegionNameField = std::array<char, sizeof(varnolt_reading::region_name)>;
+
+constexpr std::array<RegionNameField, RegionTable.size()> RegionNameFields = [] {
+    std::array<RegionNameField, RegionTable.size()> fields{};
+    for (std::size_t i = 0; i < RegionTable.size(); ++i) {
+        const std::string_view name = RegionName(RegionTable[i]);
+        if (name.size() >= fields[i].size())
+            throw "a region's name does not fit the reading's field";
+        std::copy(name.begin(), name.end(), fields[i].begin());
+    }
+    return fields;
+}();
+
+constexpr RegionNameField NoRegionName{};
 
 void FillReading(const StrictReading& result, varnolt_reading& out)
 {
@@ -92,9 +101,12 @@ void FillReading(const StrictReading& result, varnolt_reading& out)
     out.gender = static_cast<int>(result.Gender);
     out.expected_check_digit = result.ExpectedCheckDigit.value_or(-1);
     out.region_letter = result.Region ? result.Region->Letter : '\0';
-    CopyWithNul(result.Region ? RegionName(*result.Region) : std::string_view(), out.region_name,
-                sizeof out.region_name);
-    CopyWithNul(result.PlainNumber(), out.number, sizeof out.number);
+    const RegionNameField& name
+        = result.Region ? RegionNameFields[static_cast<std::size_t>(result.Region - RegionTable.data())] : NoRegionName;
+    std::memcpy(out.region_name, name.data(), name.size());
+    if (result.IsValid())
+        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
+    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
 }
 
 // No letters at all is the C caller's way to say "any".
@@ -210,7 +222,8 @@ int varnolt_complete(const char* prefix, size_t length, char number[VARNOLT_NUMB
         }
         if (!result.IsValid())
             return VARNOLT_NOT_A_PREFIX;
-        CopyWithNul(result.PlainNumber(), number, VARNOLT_NUMBER_SIZE);
+        std::memcpy(number, result.Plain.data(), result.Plain.size());
+        number[IdNumberLength] = '\0';
         return VARNOLT_OK;
     });
 }
