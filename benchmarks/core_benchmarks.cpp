@@ -1,12 +1,16 @@
 // Figures for the number rules. Targets on the development machine:
-// judging a valid number in 15 ns or less, a batch of 20 in 2 us or less.
+// judging a valid number in 15 ns or less, a batch of 20 in 2 us or less;
+// the library's C interface, called through the shared library, within
+// 1.1 times the strict reading it wraps.
 
 #include "core/Exceptions.h"
 #include "core/Generation.h"
 #include "core/IdNumber.h"
 #include "core/RegionTable.h"
+#include "core/StrictReading.h"
 #include "core/Verification.h"
 #include "tests/support/GenerationFixtures.h"
+#include "varnolt/varnolt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,5 +96,43 @@ void BM_GenerateBatch(benchmark::State& state, const CalendarClock& clock)
 }
 BENCHMARK_CAPTURE(BM_GenerateBatch, FixedClock, fixedClock)->Arg(20);
 BENCHMARK_CAPTURE(BM_GenerateBatch, SystemClock, CalendarClock(SystemCalendarTime))->Arg(20);
+
+// The strict reading as the rules give it, then as a program in another
+// language gets it: the verdict alone, and the whole reading copied out.
+const std::string validNumber = "A123456789";
+const std::string wrongNumber = "A123456788";
+
+void BM_ReadIdNumberStrictly(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        StrictReading reading = ReadIdNumberStrictly(text);
+        benchmark::DoNotOptimize(reading);
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadIdNumberStrictly, Valid, validNumber);
+BENCHMARK_CAPTURE(BM_ReadIdNumberStrictly, Wrong, wrongNumber);
+
+void BM_LibraryIsValid(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        int verdict = varnolt_is_valid(text.data(), text.size());
+        benchmark::DoNotOptimize(verdict);
+    }
+}
+BENCHMARK_CAPTURE(BM_LibraryIsValid, Valid, validNumber);
+BENCHMARK_CAPTURE(BM_LibraryIsValid, Wrong, wrongNumber);
+
+void BM_LibraryRead(benchmark::State& state, const std::string& text)
+{
+    varnolt_reading reading{};
+    reading.struct_size = sizeof reading;
+    for (auto _ : state) {
+        int status = varnolt_read(text.data(), text.size(), &reading);
+        benchmark::DoNotOptimize(status);
+        benchmark::DoNotOptimize(reading);
+    }
+}
+BENCHMARK_CAPTURE(BM_LibraryRead, Valid, validNumber);
+BENCHMARK_CAPTURE(BM_LibraryRead, Wrong, wrongNumber);
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "core/SeededGeneration.h"
 
+#include "core/Ascii.h"
 #include "core/IdNumber.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace idcard {
@@ -57,6 +59,39 @@ char DigitCharacter(int digit)
 }
 
 } // namespace
+
+RegionList ReadRegionList(std::string_view text)
+{
+    constexpr std::string_view Any = "any";
+    RegionList list;
+    if (EqualsIgnoringAsciiCase(text, Any)) {
+        for (const RegionEntry& region : RegionTable)
+            list.Regions.push_back(&region);
+        return list;
+    }
+    const auto fault = [&list](RegionListFault kind, std::size_t at) {
+        list.Regions.clear();
+        list.Fault = kind;
+        list.FaultAt = at;
+        return list;
+    };
+    for (std::size_t at = 0; at + Any.size() <= text.size(); ++at) {
+        if (EqualsIgnoringAsciiCase(text.substr(at, Any.size()), Any))
+            return fault(RegionListFault::AnyAmongLetters, at);
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == ',')
+            continue;
+        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(text[at]));
+        if (region == nullptr)
+            return fault(RegionListFault::NotARegionLetter, at);
+        if (std::find(list.Regions.begin(), list.Regions.end(), region) == list.Regions.end())
+            list.Regions.push_back(region);
+    }
+    if (list.Regions.empty())
+        return fault(RegionListFault::NoLetter, 0);
+    return list;
+}
 
 SeededGenerator::SeededGenerator(GenerationChoices choices, std::uint64_t seed)
     : choices_(std::move(choices))

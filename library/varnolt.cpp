@@ -1,20 +1,20 @@
-// The C interface over the number rules. Every entry point catches all
-// exceptions, because none may cross into a caller written in C or run
-// through a foreign-function interface.
+// The C interface over the number rules. Every entry point that could
+// raise catches all exceptions, because none may cross into a caller
+// written in C or run through a foreign-function interface.
 
 #include "varnolt/varnolt.h"
 
-#include "core/Ascii.h"
 #include "core/ReadingNames.h"
 #include "core/RegionTable.h"
 #include "core/SeededGeneration.h"
 #include "core/StrictReading.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 using namespace idcard;
 
@@ -43,8 +43,9 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_BAD_OPTION", "a generation option is out of its range"},
     {"VARNOLT_NOT_A_PREFIX", "the text is not the first nine characters of a number"},
     {"VARNOLT_INTERNAL_ERROR", "the library ran out of memory or met a fault of its own"},
+    {"VARNOLT_TEXT_TOO_LONG", "the length is larger than any text can be"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_INTERNAL_ERROR + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_TEXT_TOO_LONG + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -67,18 +68,28 @@ const char* CodeOf(int value, Enum last)
 }
 
 // "台北市(A)" without its bracketed letter.
-std::string_view RegionName(const RegionEntry& region)
+constexpr std::string_view RegionName(const RegionEntry& region)
 {
     constexpr std::size_t LetterInBrackets = 3;
     return region.ItemText.substr(0, region.ItemText.size() - LetterInBrackets);
 }
 
-void CopyWithNul(std::string_view text, char* out, std::size_t size)
-{
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
+// Each region's name as a reading's field holds it, padded with NULs, so
+// that filling the field is one move of a fixed size, whatever the name.
+using RegionNameField = std::array<char, sizeof(varnolt_reading::region_name)>;
+
+constexpr std::array<RegionNameField, RegionTable.size()> RegionNameFields = [] {
+    std::array<RegionNameField, RegionTable.size()> fields{};
+    for (std::size_t i = 0; i < RegionTable.size(); ++i) {
+        const std::string_view name = RegionName(RegionTable[i]);
+        if (name.size() >= fields[i].size())
+            throw "a region's name does not fit the reading's field";
+        std::copy(name.begin(), name.end(), fields[i].begin());
+    }
+    return fields;
+}();
+
+constexpr RegionNameField NoRegionName{};
 
 void FillReading(const StrictReading& result, varnolt_reading& out)
 {
@@ -90,36 +101,22 @@ void FillReading(const StrictReading& result, varnolt_reading& out)
     out.gender = static_cast<int>(result.Gender);
     out.expected_check_digit = result.ExpectedCheckDigit.value_or(-1);
     out.region_letter = result.Region ? result.Region->Letter : '\0';
-    CopyWithNul(result.Region ? RegionName(*result.Region) : std::string_view(), out.region_name,
-                sizeof out.region_name);
-    CopyWithNul(result.PlainNumber(), out.number, sizeof out.number);
+    const RegionNameField& name
+        = result.Region ? RegionNameFields[static_cast<std::size_t>(result.Region - RegionTable.data())] : NoRegionName;
+    std::memcpy(out.region_name, name.data(), name.size());
+    if (result.IsValid())
+        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
+    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
 }
 
-// The regions named by letters, each once, in the order first named; all
-// of them for none. False for a character that is neither a region letter
-// nor a comma.
-bool RegionsNamedBy(const char* letters, std::vector<const RegionEntry*>& regions)
-{
-    for (const char* at = letters; at != nullptr && *at != '\0'; ++at) {
-        if (*at == ',')
-            continue;
-        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(*at));
-        if (region == nullptr)
-            return false;
-        if (std::find(regions.begin(), regions.end(), region) == regions.end())
-            regions.push_back(region);
-    }
-    if (regions.empty()) {
-        for (const RegionEntry& region : RegionTable)
-            regions.push_back(&region);
-    }
-    return true;
-}
-
+// No letters at all is the C caller's way to say "any".
 bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
 {
-    if (!RegionsNamedBy(options.regions, choices.Regions))
+    const bool noLetters = options.regions == nullptr || *options.regions == '\0';
+    RegionList regions = ReadRegionList(noLetters ? "any" : options.regions);
+    if (regions.Fault != RegionListFault::None)
         return false;
+    choices.Regions = std::move(regions.Regions);
     switch (options.gender) {
     case 0: choices.Genders = {1, 2}; break;
     case 1: choices.Genders = {1}; break;
@@ -133,6 +130,13 @@ bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
     else
         return false;
     return true;
+}
+
+// No object is larger than PTRDIFF_MAX, so a longer length can only be a
+// caller's mistake, and no view may be made of it.
+bool IsPossibleLength(size_t length)
+{
+    return length <= static_cast<size_t>(PTRDIFF_MAX);
 }
 
 // Runs an entry point's body; whatever it throws becomes a status.
@@ -152,21 +156,27 @@ extern "C" {
 
 int varnolt_is_valid(const char* text, size_t length)
 {
-    if (text == nullptr)
+    // The strict reading never raises, and a verdict has no status to
+    // report a fault in.
+    if (text == nullptr || !IsPossibleLength(length))
         return 0;
     return ReadIdNumberStrictly(std::string_view(text, length)).IsValid() ? 1 : 0;
 }
 
 int varnolt_read(const char* text, size_t length, varnolt_reading* out)
 {
-    if (out == nullptr)
-        return VARNOLT_NULL_OUTPUT;
-    if (out->struct_size < sizeof(varnolt_reading))
-        return VARNOLT_BAD_STRUCT_SIZE;
-    if (text == nullptr && length != 0)
-        return VARNOLT_NULL_TEXT;
-    FillReading(ReadIdNumberStrictly(std::string_view(text == nullptr ? "" : text, length)), *out);
-    return VARNOLT_OK;
+    return Guarded([&]() -> int {
+        if (out == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        if (out->struct_size < sizeof(varnolt_reading))
+            return VARNOLT_BAD_STRUCT_SIZE;
+        if (text == nullptr && length != 0)
+            return VARNOLT_NULL_TEXT;
+        if (!IsPossibleLength(length))
+            return VARNOLT_TEXT_TOO_LONG;
+        FillReading(ReadIdNumberStrictly(std::string_view(text == nullptr ? "" : text, length)), *out);
+        return VARNOLT_OK;
+    });
 }
 
 int varnolt_generate(const varnolt_generation* options, size_t count, char* buffer, size_t buffer_size)
@@ -198,6 +208,8 @@ int varnolt_complete(const char* prefix, size_t length, char number[VARNOLT_NUMB
             return VARNOLT_NULL_OUTPUT;
         if (prefix == nullptr && length != 0)
             return VARNOLT_NULL_TEXT;
+        if (!IsPossibleLength(length))
+            return VARNOLT_TEXT_TOO_LONG;
         // The nine characters are read as a whole number would be, with a
         // check digit put after them: the reading then says which digit
         // belongs there.
@@ -210,7 +222,8 @@ int varnolt_complete(const char* prefix, size_t length, char number[VARNOLT_NUMB
         }
         if (!result.IsValid())
             return VARNOLT_NOT_A_PREFIX;
-        CopyWithNul(result.PlainNumber(), number, VARNOLT_NUMBER_SIZE);
+        std::memcpy(number, result.Plain.data(), result.Plain.size());
+        number[IdNumberLength] = '\0';
         return VARNOLT_OK;
     });
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree with cpack, checks its control
-# fields and its list of files, has lintian look for errors, then unpacks
-# it into a temporary folder and runs the unpacked varnolt-cli. Nothing is
-# installed on the system.
+# Builds the Debian packages from a build tree with cpack, checks each one's
+# control fields and list of files, has lintian look for errors, then
+# unpacks them into a temporary folder, runs the unpacked varnolt-cli and
+# builds a C program against the unpacked library. Nothing is installed on
+# the system.
 #
 #   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -17,33 +18,66 @@ fail() {
 }
 
 architecture=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+major=${version%%.*}
+# The CMake package names its file of targets after the build type.
+configuration=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$work/out/varnolt_${version}-1_${architecture}.deb
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$work/out")"
 
-expect_field() {
-    local actual
-    actual=$(dpkg-deb -f "$deb" "$1")
-    [ "$actual" = "$2" ] || fail "control field $1 is '$actual', expected '$2'"
-}
-expect_field Package varnolt
-expect_field Version "$version-1"
-expect_field Architecture "$architecture"
-expect_field Section utils
-depends=$(dpkg-deb -f "$deb" Depends)
-# The font by name; the rest as dpkg-shlibdeps found them.
-for dependency in fonts-arphic-uming libqt6widgets6 libc6; do
-    [[ ", $depends," == *", $dependency"[\ ,]* ]] ||
-        fail "Depends lacks $dependency: $depends"
+deb_of() { echo "$work/out/${1}_${version}-1_${architecture}.deb"; }
+for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
+    [ -f "$(deb_of "$package")" ] || fail "cpack made no $(basename "$(deb_of "$package")"): $(ls "$work/out")"
 done
 
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
-sort >"$work/expected" <<'FILES'
+expect_field() { # package field value
+    local actual
+    actual=$(dpkg-deb -f "$(deb_of "$1")" "$2")
+    [ "$actual" = "$3" ] || fail "$1: control field $2 is '$actual', expected '$3'"
+}
+expect_depends() { # package dependency...
+    local package=$1 depends
+    shift
+    depends=$(dpkg-deb -f "$(deb_of "$package")" Depends)
+    for dependency in "$@"; do
+        [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "$package: Depends lacks $dependency: $depends"
+    done
+}
+expect_no_depends() { # package dependency
+    local depends
+    depends=$(dpkg-deb -f "$(deb_of "$1")" Depends)
+    [[ ", $depends," != *", $2"[\ ,]* ]] || fail "$1: depends on $2: $depends"
+}
+for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
+    expect_field "$package" Package "$package"
+    expect_field "$package" Version "$version-1"
+    expect_field "$package" Architecture "$architecture"
+done
+expect_field varnolt Section utils
+expect_field varnolt-cli Section utils
+expect_field "libvarnolt$major" Section libs
+expect_field libvarnolt-dev Section libdevel
+# The font by name; the rest as dpkg-shlibdeps found them.
+expect_depends varnolt fonts-arphic-uming libqt6widgets6 libc6
+# A server gets the companion without Qt.
+expect_depends varnolt-cli libc6
+expect_no_depends varnolt-cli libqt6widgets6
+expect_no_depends varnolt-cli libqt6core6
+expect_depends libvarnolt-dev "libvarnolt$major (= $version-1)"
+# Programs built on the library find their dependency through its shlibs.
+dpkg-deb --ctrl-tarfile "$(deb_of "libvarnolt$major")" | tar -x -C "$work" ./shlibs ||
+    fail "libvarnolt$major has no shlibs file"
+grep -qx "libvarnolt $major libvarnolt$major (>= $version-1)" "$work/shlibs" ||
+    fail "libvarnolt$major's shlibs says: $(cat "$work/shlibs")"
+
+expect_files() { # package, then the expected list on standard input
+    sort >"$work/expected"
+    dpkg-deb -c "$(deb_of "$1")" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
+    diff -u "$work/expected" "$work/files" >&2 || fail "$1 holds other files than expected (- expected, + found)"
+}
+expect_files varnolt <<'FILES'
 ./usr/bin/varnolt
-./usr/bin/varnolt-cli
 ./usr/share/applications/varnolt.desktop
-./usr/share/bash-completion/completions/varnolt-cli
 ./usr/share/doc/varnolt/changelog.Debian.gz
 ./usr/share/doc/varnolt/copyright
 ./usr/share/icons/hicolor/128x128/apps/varnolt.png
@@ -52,17 +86,59 @@ sort >"$work/expected" <<'FILES'
 ./usr/share/icons/hicolor/32x32/apps/varnolt.png
 ./usr/share/icons/hicolor/48x48/apps/varnolt.png
 ./usr/share/icons/hicolor/64x64/apps/varnolt.png
-./usr/share/man/man1/varnolt-cli.1.gz
 ./usr/share/man/man1/varnolt.1.gz
 FILES
-diff -u "$work/expected" "$work/files" >&2 || fail "the package holds other files than expected (- expected, + found)"
+expect_files varnolt-cli <<'FILES'
+./usr/bin/varnolt-cli
+./usr/share/bash-completion/completions/varnolt-cli
+./usr/share/doc/varnolt-cli/changelog.Debian.gz
+./usr/share/doc/varnolt-cli/copyright
+./usr/share/man/man1/varnolt-cli.1.gz
+FILES
+expect_files "libvarnolt$major" <<FILES
+./usr/lib/$multiarch/libvarnolt.so.$major
+./usr/lib/$multiarch/libvarnolt.so.$version
+./usr/share/doc/libvarnolt$major/changelog.Debian.gz
+./usr/share/doc/libvarnolt$major/copyright
+FILES
+expect_files libvarnolt-dev <<FILES
+./usr/include/varnolt/varnolt.h
+./usr/include/varnolt/varnolt.hpp
+./usr/lib/$multiarch/cmake/Varnolt/VarnoltConfig.cmake
+./usr/lib/$multiarch/cmake/Varnolt/VarnoltConfigVersion.cmake
+./usr/lib/$multiarch/cmake/Varnolt/VarnoltTargets-$configuration.cmake
+./usr/lib/$multiarch/cmake/Varnolt/VarnoltTargets.cmake
+./usr/lib/$multiarch/libvarnolt.a
+./usr/lib/$multiarch/libvarnolt.so
+./usr/lib/$multiarch/pkgconfig/varnolt.pc
+./usr/share/doc/libvarnolt-dev/changelog.Debian.gz
+./usr/share/doc/libvarnolt-dev/copyright
+FILES
 
 # Errors fail; the warnings kept are explained in packaging/CMakeLists.txt.
-lintian --fail-on error "$deb" >&2 || fail "lintian found errors"
+for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
+    lintian --fail-on error "$(deb_of "$package")" >&2 || fail "lintian found errors in $package"
+done
 
-dpkg-deb -x "$deb" "$work/root"
-reported=$("$work/root/usr/bin/varnolt-cli" --version) || fail "the unpacked varnolt-cli does not run"
+for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
+    dpkg-deb -x "$(deb_of "$package")" "$work/root"
+done
+root=$work/root
+reported=$("$root/usr/bin/varnolt-cli" --version) || fail "the unpacked varnolt-cli does not run"
 [ "$reported" = "varnolt-cli $version" ] || fail "the unpacked varnolt-cli says '$reported'"
-desktop-file-validate "$work/root/usr/share/applications/varnolt.desktop" ||
+desktop-file-validate "$root/usr/share/applications/varnolt.desktop" ||
     fail "the packaged desktop entry does not pass desktop-file-validate"
-echo "check-package: $(basename "$deb") is sound"
+
+# A C program built as the pkg-config file says, against the unpacked
+# library; the file names /usr, so its paths are taken from there.
+cat >"$work/use.c" <<'C'
+#include <varnolt/varnolt.h>
+#include <stdio.h>
+int main(void) { printf("%d %s\n", varnolt_is_valid("A123456789", 10), varnolt_version()); return 0; }
+C
+flags=$(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs varnolt) ||
+    fail "pkg-config cannot read the packaged varnolt.pc"
+cc -o "$work/use" "$work/use.c" $flags || fail "a C program does not build with: $flags"
+said=$(LD_LIBRARY_PATH=$root/usr/lib/$multiarch "$work/use") || fail "the C program does not run"
+[ "$said" = "1 $version" ] || fail "the C program says '$said'"
+echo "check-package: the four packages are sound"

@@ -14,7 +14,7 @@ class QObject;
 
 // The program's name where the desktop lists it, and the caption of the
 // correct-verdict box and of the error box.
-inline const QString ApplicationTitle = QStringLiteral("Varnolt 1.51");
+inline const QString ApplicationTitle = QStringLiteral("Varnolt " VARNOLT_VERSION);
 
 // The message as the error box shows it: a full stop is added when the
 // text ends in a character above the full stop in code order.

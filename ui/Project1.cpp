@@ -56,7 +56,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Not setApplicationDisplayName: on Linux it would be appended to every
     // window's caption, and the main window has a caption of its own.
     setApplicationName(ApplicationTitle);
-    setApplicationVersion(QStringLiteral("1.51"));
+    setApplicationVersion(QStringLiteral(VARNOLT_VERSION));
     setDesktopFileName(QStringLiteral("varnolt"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/varnolt-16.png"), QSize(16, 16));

@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     QuitAfterFirstPaint watcher([&window](QObject* object) { return object == &window; });
     application.installEventFilter(&watcher);
 
-    window.setWindowTitle(QStringLiteral("Varnolt 1.51"));
+    window.setWindowTitle(QStringLiteral("Varnolt " VARNOLT_VERSION));
     window.resize(194, 86);
     window.setFixedSize(window.size());
     window.move(282, 115);

@@ -5,7 +5,9 @@
 #include "core/StrictReading.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace idcard {
@@ -17,6 +19,27 @@ struct GenerationChoices {
     std::vector<int> Genders;                // 1 male, 2 female; never empty
     NumberKind Kind = NumberKind::NationalId; // or ResidentCertificate
 };
+
+// Why a list of region letters names no regions.
+enum class RegionListFault {
+    None,
+    NotARegionLetter, // a character that is neither a letter A to Z nor a comma
+    AnyAmongLetters,  // "any" beside letters: it is spelt with the letters A, N and Y
+    NoLetter,         // empty, or commas alone
+};
+
+// The regions a user names for generation, in one form for every front
+// end: "any" alone, in either case, for all 26; otherwise region letters
+// in either case, run together or between commas, each region once in
+// the order first named, so that repeating a letter does not make it
+// likelier.
+struct RegionList {
+    std::vector<const RegionEntry*> Regions; // empty unless Fault is None
+    RegionListFault Fault = RegionListFault::None;
+    std::size_t FaultAt = 0; // byte offset of the faulty character or of "any"
+};
+
+RegionList ReadRegionList(std::string_view text);
 
 // Valid numbers from a 64-bit seed, for test data: the same choices and
 // seed give the same numbers on every platform and word size, whichever
