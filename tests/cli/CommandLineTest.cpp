@@ -92,10 +92,10 @@ const UsageCase usageCases[] = {
     {"RegionNamesABadCharacterWhole", {"generate", "--region", "A台"}, "not '台' in 'A台'"},
     {"RegionAnyAmongLetters", {"generate", "--region", "any,A"}, "--region takes any alone, not among letters: 'any' in 'any,A'"},
     {"RegionAnyRunTogether", {"generate", "--region=BAnyC"}, "'Any' in 'BAnyC'"},
-    {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2 or any, not '3'"},
+    {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2, male, female or any, not '3'"},
     {"KindUnknown", {"generate", "--kind", "legacy"}, "--kind takes national or resident"},
     {"SeedNotANumber", {"generate", "--seed", "0x10"}, "--seed takes a whole number"},
-    {"GenerateUnknownOption", {"generate", "--json"}, "unknown option '--json' for generate"},
+    {"GenerateUnknownOption", {"generate", "--header"}, "unknown option '--header' for generate"},
     {"GenerateWithFileName", {"generate", "numbers.txt"}, "generate takes only options"},
     {"JsonAndCsv", {"check", "--json", "--csv"}, "choose one of --json and --csv"},
     {"FlagWithValue", {"check", "--json=yes"}, "--json takes no value"},
@@ -160,23 +160,24 @@ TEST(CheckReport, TextNamesKindRegionGenderAndTheFirstFault)
                               "A1\u202E3456789\n";
     const CliRun run = RunCli({"check"}, input);
     EXPECT_EQ(run.exitStatus, SomeInvalid);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "varnolt-cli: note: standard input line 10 is not UTF-8; if the file comes from an older "
+                       "Traditional-Chinese Windows, try --encoding big5\n");
     EXPECT_EQ(run.out, Joined({
-        "A123456789  A123456789  valid    台北市(A)  male    national ID",
-        "b970000009  B970000009  valid    台中市(B)  female  resident certificate, national without household registration",
-        "AA12345675  AA12345675  valid    台北市(A)  male    legacy resident certificate",
-        "A123456788  -           invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
-        "A12345      -           invalid  -          -       wrong length, not 10 characters",
-        "1123456789  -           invalid  -          -       first character is not a region letter",
-        "A323456789  -           invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
-        "A1234x6789  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
-        "\\xFF\\xFE junk\\\\  -           invalid  -          -       wrong length, not 10 characters",
-        "Ａ１２３４５６７８９  A123456789  valid    台北市(A)  male    national ID",
-        "ａ123456789  A123456789  valid    台北市(A)  male    national ID",
-        "台123456789  -           invalid  -          -       first character is not a region letter",
-        "Ａ１２３４台６７８９  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
-        "A1\u06623456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
-        "A1\\xE2\\x80\\xAE3456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
+        "     1  A123456789  A123456789  valid    台北市(A)  male    national ID",
+        "     2  b970000009  B970000009  valid    台中市(B)  female  resident certificate, national without household registration",
+        "     3  AA12345675  AA12345675  valid    台北市(A)  male    legacy resident certificate",
+        "     4  A123456788  -           invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
+        "     5  A12345      -           invalid  -          -       wrong length, not 10 characters",
+        "     6  1123456789  -           invalid  -          -       first character is not a region letter",
+        "     7  A323456789  -           invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
+        "     8  A1234x6789  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "    10  \\xFF\\xFE junk\\\\  -           invalid  -          -       wrong length, not 10 characters",
+        "    11  Ａ１２３４５６７８９  A123456789  valid    台北市(A)  male    national ID",
+        "    12  ａ123456789  A123456789  valid    台北市(A)  male    national ID",
+        "    13  台123456789  -           invalid  -          -       first character is not a region letter",
+        "    14  Ａ１２３４台６７８９  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "    15  A1\u06623456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
+        "    16  A1\\xE2\\x80\\xAE3456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
     }));
 }
 
@@ -265,26 +266,32 @@ TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
     EXPECT_EQ(run.exitStatus, Trouble);
     EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + missing + "': No such file or directory\n");
     EXPECT_EQ(run.OutLines(),
-              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
-                                        bad + ": A123456788  -           invalid  台北市(A)  male    national ID: "
+              (std::vector<std::string>{good + ":1  A123456789  A123456789  valid    台北市(A)  male    national ID",
+                                        bad + ":1  A123456788  -           invalid  台北市(A)  male    national ID: "
                                               "wrong check digit, expected 9"}));
 }
 
-// A UTF-16 file read line by line would be nonsense: it is refused by name,
-// whichever byte order its mark gives, and the other inputs are checked.
-TEST(CheckInputs, Utf16FileIsRefusedAndTheOthersAreStillChecked)
+// What Notepad saves as "Unicode": UTF-16 with a byte-order mark, of
+// either byte order, gets the verdicts of the same text in UTF-8.
+TEST(CheckInputs, Utf16FilesAreReadAsTheirMarkSays)
 {
-    const std::string little = WriteTempFile("little.txt", std::string("\xFF\xFE" "A\0" "1\0", 6));
-    const std::string big = WriteTempFile("big.txt", std::string("\xFE\xFF" "\0A", 4));
-    const std::string good = WriteTempFile("good.txt", "\xEF\xBB\xBF" "A123456789\n");
-    const CliRun run = RunCli({"check", little, good, big, "-"}, "B970000009\n");
-    EXPECT_EQ(run.exitStatus, Trouble);
-    EXPECT_EQ(run.err, "varnolt-cli: cannot read '" + little + "': it is UTF-16 text; save it as UTF-8\n"
-                       "varnolt-cli: cannot read '" + big + "': it is UTF-16 text; save it as UTF-8\n");
-    EXPECT_EQ(run.OutLines(),
-              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
-                                        "-: B970000009  B970000009  valid    台中市(B)  female  resident "
-                                        "certificate, national without household registration"}));
+    const std::u16string text = u"A123456789\r\n\u3000Ａ１２３４５６７８９\r\nA123456788\r\n";
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    for (char16_t unit : text) {
+        little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    const CliRun utf8 = RunCli({"check", "--json"}, "A123456789\r\n\u3000Ａ１２３４５６７８９\r\nA123456788\r\n");
+    for (const std::string& file : {WriteTempFile("little.txt", little), WriteTempFile("big.txt", big)}) {
+        const CliRun run = RunCli({"check", "--json", file});
+        EXPECT_EQ(run.exitStatus, SomeInvalid);
+        EXPECT_EQ(run.err, "");
+        std::string expected = utf8.out;
+        for (std::size_t at = 0; (at = expected.find("\"file\":\"-\"", at)) != std::string::npos;)
+            expected.replace(at, 10, "\"file\":\"" + file + "\"");
+        EXPECT_EQ(run.out, expected);
+    }
 }
 
 TEST(CheckInputs, DirectoryIsAnUnreadableFile)
@@ -309,7 +316,7 @@ TEST(CheckInputs, ChineseFileNamesAreOpened)
     const std::string file = WriteTempFile("身分證.txt", "A123456789\n");
     const CliRun run = RunCli({"check", file, file + ".缺"});
     EXPECT_EQ(run.exitStatus, Trouble);
-    EXPECT_EQ(run.out, file + ": A123456789  A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.out, file + ":1  A123456789  A123456789  valid    台北市(A)  male    national ID\n");
     EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + file + ".缺': No such file or directory\n");
 }
 
@@ -330,7 +337,7 @@ TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
     WriteTempFile("--json", "A123456789\n");
     const CliRun run = RunCli({"check", "--", "--json"});
     EXPECT_EQ(run.exitStatus, AllValid);
-    EXPECT_EQ(run.out, "A123456789  A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.out, "     1  A123456789  A123456789  valid    台北市(A)  male    national ID\n");
 }
 
 TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
@@ -391,8 +398,8 @@ TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     const std::vector<std::string> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
-    EXPECT_EQ(lines[1], "A123456789  A123456789  valid    台北市(A)  male    national ID");
+    EXPECT_EQ(lines[0], "     1  " + std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
+    EXPECT_EQ(lines[1], "     2  A123456789  A123456789  valid    台北市(A)  male    national ID");
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
 }
 
