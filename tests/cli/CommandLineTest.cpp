@@ -101,6 +101,22 @@ const UsageCase usageCases[] = {
     {"FlagWithValue", {"check", "--json=yes"}, "--json takes no value"},
     {"CheckUnknownOption", {"check", "--count", "3"}, "unknown option '--count' for check"},
     {"ControlCharactersAreEscaped", {"generate", "--kind", "\x1b[31m"}, "not '\\x1B[31m'"},
+    {"CategoryUnknown", {"generate", "--category", "tourist"}, "--category takes foreign_or_stateless, "},
+    {"CategoryOnANationalId", {"generate", "--kind", "national", "--category", "mainland_china"},
+     "--category is for resident certificates"},
+    {"UniqueCountBeyondTheNumbersThereAre",
+     {"generate", "--unique", "--region", "A", "--gender", "male", "--category", "mainland_china", "--count", "1000001"},
+     "--unique: the options allow 1000000 different numbers, not 1000001"},
+    {"GenerateJsonAndCsv", {"generate", "--json", "--csv"}, "choose one of --json and --csv"},
+    {"RegionsTakesNothingMore", {"regions", "A"}, "regions takes nothing more, not 'A'"},
+    {"BomWithoutCsv", {"check", "--bom"}, "--bom goes with --csv"},
+    {"HeaderWithoutColumn", {"check", "--header"}, "--header goes with --column"},
+    {"DelimiterWithoutColumn", {"check", "--delimiter", ";"}, "--delimiter goes with --column"},
+    {"DelimiterOfTwoCharacters", {"check", "--column", "2", "--delimiter", ";;"}, "--delimiter takes tab or one"},
+    {"DelimiterQuote", {"check", "--column", "2", "--delimiter=\""}, "other than a quote or a line break"},
+    {"ColumnZero", {"check", "--column", "0"}, "--column takes a column number from 1"},
+    {"ColumnWithoutValue", {"check", "--column"}, "--column needs a value"},
+    {"EncodingUnknown", {"check", "--encoding", "latin1"}, "--encoding takes utf-8 or big5, not 'latin1'"},
 };
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
@@ -125,8 +141,9 @@ TEST(Help, NamesBothCommandsAndEveryOption)
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* word : {"generate", "check", "--count", "--region", "--gender", "--kind", "--seed",
-                                 "--json", "--csv", "Exit status"})
+        for (const char* word : {"generate", "check", "regions", "--count", "--region", "--gender", "--kind",
+                                 "--category", "--unique", "--seed", "--json", "--csv", "--column", "--header",
+                                 "--delimiter", "--encoding", "--bom", "--invalid-only", "--summary", "Exit status"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -212,6 +229,31 @@ TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
         file + ",2,\"A1,\"\"x\"\"\",,false,,,,,wrong_length,,",
         file + ",4,fｂ00000006,FB00000006,true,legacy_resident_certificate,,台北縣(F),female,,,6",
     }));
+}
+
+// A spreadsheet's export, ready for one: the mark Windows spreadsheet
+// programs need, the row's own fields, and the count on standard error.
+TEST(CheckReport, SpreadsheetColumnToCsvWithMarkAndSummary)
+{
+    const std::string file = WriteTempFile("people.csv", "name,id\r\n\"Lin, Mei\",A123456789\r\nWang,A12\r\n");
+    const CliRun run = RunCli({"check", "--column", "id", "--csv", "--bom", "--summary", file});
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    EXPECT_EQ(run.out, "\xEF\xBB\xBF" + Joined({
+        "name,id,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        "\"Lin, Mei\",A123456789," + file + ",2,A123456789,true,national_id,,台北市(A),male,,,9",
+        "Wang,A12," + file + ",3,,false,,,,,wrong_length,,",
+    }));
+    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 blank skipped\n  wrong_length: 1\n");
+}
+
+TEST(CheckReport, ColumnMissingFromTheHeaderIsAUsageProblem)
+{
+    const std::string file = WriteTempFile("people.csv", "name,number\nx,A123456789\n");
+    const CliRun run = RunCli({"check", "--column", "id", file});
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "varnolt-cli: cannot check '" + file + "': it has no column 'id'; its header has 'name', "
+                       "'number'\n");
 }
 
 // --- check: inputs and exit statuses ----------------------------------------
@@ -591,6 +633,48 @@ TEST(Generate, MillionNumbersStreamInBoundedMemory)
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out.size(), 11'000'000u);
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"generate", "--count", "1"}) + AllowedGrowthKiB);
+}
+
+TEST(Generate, UniqueRunHasNoRepeat)
+{
+    const CliRun run = RunCli({"generate", "--unique", "--count", "30000", "--region", "A", "--gender", "1",
+                               "--category", "hong_kong_or_macao", "--seed", "4"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> numbers = run.OutLines();
+    EXPECT_EQ(numbers.size(), 30000u);
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+    EXPECT_TRUE(std::ranges::all_of(numbers, [](const std::string& n) { return n.starts_with("A88"); }));
+}
+
+// The names check prints stand for the digits.
+TEST(Generate, GenderByNameAsCheckPrintsIt)
+{
+    EXPECT_EQ(RunCli({"generate", "--count", "50", "--seed", "6", "--gender", "Female"}).out,
+              RunCli({"generate", "--count", "50", "--seed", "6", "--gender", "2"}).out);
+}
+
+TEST(Generate, CsvAndJsonDescribeEachNumber)
+{
+    EXPECT_EQ(RunCli({"generate", "--csv", "--count", "3", "--seed", "42"}).out, Joined({
+        "number,kind,category,region,gender",
+        "F103413005,national_id,,台北縣(F),male",
+        "D213473595,national_id,,台南市(D),female",
+        "H109186714,national_id,,桃園縣(H),male",
+    }));
+    EXPECT_EQ(RunCli({"generate", "--json", "--seed", "7", "--kind", "resident", "--region", "A,Z", "--gender", "2"}).out,
+              R"j({"number":"Z913468470","kind":"resident_certificate","category":"foreign_or_stateless",)j"
+              R"j("region":"連江縣(Z)","gender":"female"})j" "\n");
+}
+
+TEST(Regions, ListsEveryLetterWithItsCodeAndName)
+{
+    const CliRun run = RunCli({"regions"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), RegionTable.size());
+    EXPECT_EQ(lines[0], "A  10  台北市");
+    EXPECT_EQ(lines[8], "I  34  嘉義市");
+    EXPECT_EQ(lines[25], "Z  33  連江縣");
 }
 
 // --- Round trip -------------------------------------------------------------------
