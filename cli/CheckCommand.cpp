@@ -51,6 +51,10 @@ std::string ShownName(std::string_view name)
 bool IsWellFormedUtf8(std::string_view text)
 {
     while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
         const Utf8Character character = DecodeFirstCharacter(text);
         if (character.CodePoint == Utf8Character::NotACharacter)
             return false;
@@ -278,13 +282,12 @@ void Checker::TakeHeader(Input& input, std::span<const std::string> fields)
 
 void Checker::Judge(Input& input, std::uint64_t lineNumber, const InputLine& line, std::span<const std::string> row)
 {
-    NoteIfNotUtf8(input, lineNumber, line.Text);
+    const LineVerdict verdict{lineNumber, line, ReadLine(line), false};
+    // A valid number is well-formed UTF-8: only its characters are allowed.
+    if (!verdict.IsValid())
+        NoteIfNotUtf8(input, lineNumber, line.Text);
     for (const std::string& field : row)
         NoteIfNotUtf8(input, lineNumber, field);
-    LineVerdict verdict;
-    verdict.LineNumber = lineNumber;
-    verdict.Input = line;
-    verdict.Reading = ReadLine(line);
     Add(input, verdict, row);
 }
 

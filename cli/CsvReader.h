@@ -2,8 +2,11 @@
 
 #include "cli/InputLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +37,11 @@ public:
     static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
     static constexpr std::size_t KeptRowLength = 1024 * 1024;
 
-    explicit CsvReader(char delimiter) : delimiter_(delimiter) {}
+    explicit CsvReader(char delimiter) : delimiter_(delimiter)
+    {
+        for (const char c : {delimiter, '\n', '\r', '"'})
+            endsUnquotedRun_[static_cast<unsigned char>(c)] = true;
+    }
 
     // The field to check, from 0; NoColumn for none. Takes effect from the
     // next row on, so that a header row can choose it.
@@ -44,6 +51,39 @@ public:
     // Calls onRow(const CsvRow&) for every row that ends in the text.
     template <typename OnRow>
     void Feed(std::string_view text, OnRow&& onRow)
+    {
+        FeedChunk(text, onRow);
+        EndChunk();
+    }
+
+    // The last row, when the text does not end with a line break.
+    template <typename OnRow>
+    void Finish(OnRow&& onRow)
+    {
+        if (pendingCr_)
+            AddContent("\r");
+        pendingCr_ = false;
+        openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
+        if (rowStarted_)
+            EndRow(onRow);
+    }
+
+    // The line where a quote opened that the text never closed, or 0: the
+    // rest of the text after it was read as one field.
+    std::uint64_t OpenQuoteLine() const { return openQuoteLine_; }
+
+private:
+    enum class State {
+        Unquoted,   // in a field that does not start with a quote, or before any
+        Quoted,     // inside quotes
+        AfterQuote, // just after a quote inside quotes: a doubled one, or the end
+    };
+
+    // How much of the chosen field has come in the current row.
+    enum class Chosen { Empty, OneRun, Pieces };
+
+    template <typename OnRow>
+    void FeedChunk(std::string_view text, OnRow&& onRow)
     {
         const char* next = text.data();
         const char* const end = next + text.size();
@@ -96,32 +136,9 @@ public:
         }
     }
 
-    // The last row, when the text does not end with a line break.
-    template <typename OnRow>
-    void Finish(OnRow&& onRow)
-    {
-        if (pendingCr_)
-            AddContent("\r");
-        pendingCr_ = false;
-        openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
-        if (rowStarted_)
-            EndRow(onRow);
-    }
-
-    // The line where a quote opened that the text never closed, or 0: the
-    // rest of the text after it was read as one field.
-    std::uint64_t OpenQuoteLine() const { return openQuoteLine_; }
-
-private:
-    enum class State {
-        Unquoted,   // in a field that does not start with a quote, or before any
-        Quoted,     // inside quotes
-        AfterQuote, // just after a quote inside quotes: a doubled one, or the end
-    };
-
     const char* FindUnquotedRunEnd(const char* next, const char* end) const
     {
-        while (next != end && *next != delimiter_ && *next != '\n' && *next != '\r' && *next != '"')
+        while (next != end && !endsUnquotedRun_[static_cast<unsigned char>(*next)])
             ++next;
         return next;
     }
@@ -130,9 +147,10 @@ private:
     // the file.
     const char* FindQuotedRunEnd(const char* next, const char* end)
     {
-        while (next != end && *next != '"')
-            lines_ += *next++ == '\n';
-        return next;
+        const void* const quote = std::memchr(next, '"', static_cast<std::size_t>(end - next));
+        const char* const runEnd = quote != nullptr ? static_cast<const char*>(quote) : end;
+        lines_ += static_cast<std::uint64_t>(std::count(next, runEnd, '\n'));
+        return runEnd;
     }
 
     void AddContent(std::string_view bytes)
@@ -143,7 +161,7 @@ private:
         if (field_ == 0 && blank_)
             blank_ = std::ranges::all_of(bytes, [](char c) { return IsSurroundingBlank(c); });
         if (field_ == column_)
-            chosen_.Add(bytes);
+            AddChosen(bytes);
         if (keepFields_ && kept_ < KeptRowLength) {
             const std::string_view room = bytes.substr(0, KeptRowLength - kept_);
             fields_[field_] += room;
@@ -151,10 +169,44 @@ private:
         }
     }
 
+    // The chosen field is looked at where it lies when it is one run of a
+    // chunk, as nearly every field is; only one in several runs, cut by a
+    // chunk boundary, a quote or a CR, is put together piece by piece.
+    void AddChosen(std::string_view bytes)
+    {
+        if (chosenState_ == Chosen::Empty) {
+            chosenRun_ = bytes;
+            chosenState_ = Chosen::OneRun;
+            return;
+        }
+        if (chosenState_ == Chosen::OneRun)
+            chosen_.Add(chosenRun_);
+        chosen_.Add(bytes);
+        chosenState_ = Chosen::Pieces;
+    }
+
+    // What lies in the chunk is copied before the next chunk comes.
+    void EndChunk()
+    {
+        if (chosenState_ == Chosen::OneRun) {
+            chosen_.Add(chosenRun_);
+            chosenState_ = Chosen::Pieces;
+        }
+        if (!chosenLine_.Text.empty() && chosenLine_.Text.data() != chosenCopy_.data()) {
+            chosenCopy_.assign(chosenLine_.Text);
+            chosenLine_.Text = chosenCopy_;
+        }
+    }
+
     void EndField()
     {
-        if (field_ == column_)
-            chosenLine_ = chosen_.Take();
+        if (field_ == column_) {
+            if (chosenState_ == Chosen::OneRun)
+                chosenLine_ = LineOf(TrimSurroundingBlanks(chosenRun_));
+            else if (chosenState_ == Chosen::Pieces)
+                chosenLine_ = chosen_.Take();
+            chosenState_ = Chosen::Empty;
+        }
         ++field_;
         fieldStarted_ = false;
         state_ = State::Unquoted;
@@ -189,6 +241,7 @@ private:
     }
 
     char delimiter_;
+    std::array<bool, 256> endsUnquotedRun_{}; // by byte: the delimiter, a line break or a quote
     std::size_t column_ = NoColumn;
     bool keepFields_ = false;
 
@@ -202,8 +255,11 @@ private:
     std::uint64_t rowLine_ = 1;
     std::uint64_t quoteLine_ = 0;
     std::uint64_t openQuoteLine_ = 0;
-    PiecewiseLine chosen_;
-    InputLine chosenLine_;
+    Chosen chosenState_ = Chosen::Empty;
+    std::string_view chosenRun_; // in OneRun: where the field lies in the chunk
+    PiecewiseLine chosen_;       // in Pieces
+    InputLine chosenLine_;       // the chosen field of the row, once it has ended
+    std::string chosenCopy_;     // where chosenLine_ is kept when its chunk has gone
     std::vector<std::string> fields_{1};
     std::size_t kept_ = 0;
 };

@@ -74,7 +74,7 @@ private:
         const char* const lineEnd = FindLineEnd(next, end);
         if (lineEnd == nullptr)
             return false;
-        line = Shorten(TrimSurroundingBlanks({next, lineEnd}));
+        line = LineOf(TrimSurroundingBlanks({next, lineEnd}));
         next = lineEnd + 1;
         return true;
     }
@@ -109,13 +109,6 @@ private:
     static const char* FindLineEnd(const char* begin, const char* end)
     {
         return static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-    }
-
-    static InputLine Shorten(std::string_view trimmed)
-    {
-        if (trimmed.size() <= InputLine::KeptLength)
-            return {trimmed, false};
-        return {TrimSurroundingBlanks(trimmed.substr(0, InputLine::KeptLength)), true};
     }
 
     InputLine TakeCut()

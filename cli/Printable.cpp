@@ -124,6 +124,11 @@ std::size_t DisplayWidth(std::string_view text)
 {
     std::size_t width = 0;
     while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            ++width;
+            text.remove_prefix(1);
+            continue;
+        }
         const Utf8Character character = DecodeFirstCharacter(text);
         text.remove_prefix(character.Length);
         if (IsIn(CombiningCharacters, character.CodePoint))

@@ -4,9 +4,12 @@
 #include "core/ReadingNames.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace idcard::cli {
 namespace {
@@ -255,62 +258,124 @@ void AppendDescription(std::string& text, const LineVerdict& verdict, std::strin
         text += DecimalText(static_cast<std::uint64_t>(reading.ExpectedCheckDigit.value_or(0)));
 }
 
+// Everything after the plain number or its "-": verdict, region, gender
+// and description.
+void AppendTextColumns(std::string& text, const LineVerdict& verdict, std::string_view columnLabel)
+{
+    const StrictReading& reading = verdict.Reading;
+    text += verdict.IsValid() ? "  valid    " : "  invalid  ";
+    AppendPadded(text, reading.Region ? reading.Region->ItemText : "-", 9); // three wide characters and (A)
+    text += "  ";
+    AppendPadded(text, reading.Gender == HolderGender::Unknown ? "-" : NamesOf(reading.Gender).Text, 8);
+    AppendDescription(text, verdict, columnLabel);
+    text += '\n';
+}
+
 // Aligned columns: where the line is, the input as typed, the number in
 // its plain form, verdict, region, gender, description:
 // "    12  a123456789  A123456789  valid    台北市(A)  male    national ID".
 class TextReport : public Report {
 public:
     TextReport(OutputBuffer& output, const ReportSettings& settings)
-        : output_(output), nameInputs_(settings.NameInputs), columnLabel_(settings.ColumnLabel)
+        : output_(output), nameInputs_(settings.NameInputs), columnLabel_(settings.ColumnLabel),
+          validColumns_(RegionTable.size() * KindCount * GenderCount * CategoryCount)
     {
     }
 
     void BeginInput(std::string_view name) override
     {
+        place_.clear();
         if (nameInputs_)
-            name_ = Printable(name);
+            place_ = Printable(name) + ':';
+        nameLength_ = place_.size();
     }
 
     void Add(const LineVerdict& verdict, std::span<const std::string>) override
     {
-        const StrictReading& reading = verdict.Reading;
-        line_.clear();
-        // One input: the line number, right-aligned as in a numbered
-        // listing; several: file:line, as compilers and grep write them.
-        const DecimalText lineNumber(verdict.LineNumber);
-        if (nameInputs_) {
-            line_ += name_;
-            line_ += ':';
-        } else {
-            PadTo(line_, std::string_view(lineNumber).size(), LineNumberWidth);
+        const std::string_view place = PlaceOf(verdict.LineNumber);
+        // A valid number typed in ten bytes is ten ASCII letters and
+        // digits, with nothing to escape or pad: most lines of a long list
+        // are such, and their line is put together right in the output.
+        if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength) {
+            const std::string& columns = ValidColumns(verdict);
+            char* out = output_.Extend(place.size() + 2 * (IdNumberLength + 2) + columns.size());
+            out = std::copy(place.begin(), place.end(), out);
+            std::memcpy(out, "  ", 2);
+            std::memcpy(out + 2, verdict.Input.Text.data(), IdNumberLength);
+            std::memcpy(out + IdNumberLength + 2, "  ", 2);
+            std::memcpy(out + IdNumberLength + 4, verdict.Reading.Plain.data(), IdNumberLength);
+            std::copy(columns.begin(), columns.end(), out + 2 * (IdNumberLength + 2));
+            return;
         }
-        line_ += lineNumber;
+        line_.assign(place);
         line_ += "  ";
-        shown_.clear();
-        AppendInputText(shown_, verdict.Input);
-        AppendPadded(line_, shown_, IdNumberLength);
+        const std::size_t inputStart = line_.size();
+        AppendInputText(line_, verdict.Input);
+        PadTo(line_, DisplayWidth(std::string_view(line_).substr(inputStart)), IdNumberLength);
         line_ += "  ";
-        AppendPadded(line_, verdict.IsValid() ? reading.PlainNumber() : "-", IdNumberLength);
-        line_ += verdict.IsValid() ? "  valid    " : "  invalid  ";
-        AppendPadded(line_, reading.Region ? reading.Region->ItemText : "-", RegionWidth);
-        line_ += "  ";
-        AppendPadded(line_, reading.Gender == HolderGender::Unknown ? "-" : NamesOf(reading.Gender).Text, GenderWidth);
-        AppendDescription(line_, verdict, columnLabel_);
-        line_ += '\n';
+        if (verdict.IsValid()) {
+            line_ += verdict.Reading.PlainNumber();
+            line_ += ValidColumns(verdict);
+        } else {
+            line_ += "-         ";
+            AppendTextColumns(line_, verdict, columnLabel_);
+        }
         output_.Append(line_);
     }
 
 private:
     static constexpr std::size_t LineNumberWidth = 6;
-    static constexpr std::size_t RegionWidth = 9; // three wide characters and a letter in brackets
-    static constexpr std::size_t GenderWidth = 8;
+    static constexpr std::size_t KindCount = 4;
+    static constexpr std::size_t GenderCount = 3;
+    static constexpr std::size_t CategoryCount = 5;
+    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
+    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
+    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
+
+    // The columns after a valid number depend on its region, kind, gender
+    // and category alone, and a list repeats few of those: each one's are
+    // made once, when first needed.
+    const std::string& ValidColumns(const LineVerdict& verdict)
+    {
+        const StrictReading& reading = verdict.Reading;
+        std::size_t index = static_cast<std::size_t>(reading.Region->ListPosition);
+        index = index * KindCount + static_cast<std::size_t>(reading.Kind);
+        index = index * GenderCount + static_cast<std::size_t>(reading.Gender);
+        index = index * CategoryCount + static_cast<std::size_t>(reading.Category);
+        std::string& columns = validColumns_[index];
+        if (columns.empty())
+            AppendTextColumns(columns, verdict, columnLabel_);
+        return columns;
+    }
+
+    // One input: the line number, right-aligned as in a numbered listing;
+    // several: file:line, as compilers and grep write them.
+    std::string_view PlaceOf(std::uint64_t lineNumber)
+    {
+        char* const end = digits_.data() + digits_.size();
+        char* first = end;
+        do {
+            *--first = static_cast<char>('0' + lineNumber % 10);
+            lineNumber /= 10;
+        } while (lineNumber > 0);
+        if (nameInputs_) {
+            place_.resize(nameLength_);
+            place_.append(first, end);
+            return place_;
+        }
+        while (end - first < static_cast<std::ptrdiff_t>(LineNumberWidth))
+            *--first = ' ';
+        return {first, end};
+    }
 
     OutputBuffer& output_;
     bool nameInputs_;
     std::string columnLabel_;
-    std::string name_;
-    std::string line_;  // kept to reuse its memory
-    std::string shown_; // likewise
+    std::vector<std::string> validColumns_;
+    std::array<char, 20> digits_{}; // a line number's, right-aligned
+    std::string place_;             // with several inputs: the input's name, a colon, the line number
+    std::size_t nameLength_ = 0;    // the name and colon's length
+    std::string line_;           // kept to reuse its memory
 };
 
 // One JSON object per line.
