@@ -52,10 +52,11 @@ constexpr Big5Run Big5NumberCharacters[] = {
 };
 
 // Whether a character converted by the system could be mistaken for part
-// of a number: only the table above may give those.
-bool MayBePartOfANumber(char32_t c)
+// of a number, which only the table above may give, or, being ASCII, for
+// the end of a line or a field.
+bool CouldBeMistaken(char32_t c)
 {
-    return c == 0x3000 || c == 0xA0 || (c >= 0xFF10 && c <= 0xFF5A);
+    return c < 0x80 || c == 0x3000 || c == 0xA0 || (c >= 0xFF10 && c <= 0xFF5A);
 }
 
 // The character of a Big5 pair that a number may hold, or 0.
@@ -183,7 +184,7 @@ char32_t TextDecoder::Big5Character(unsigned char lead, unsigned char trail)
     char32_t& known = big5Characters_[Big5Index(lead, trail)];
     if (known == 0) {
         known = ConvertBig5Character(lead, trail);
-        if (known == 0 || MayBePartOfANumber(known))
+        if (known == 0 || CouldBeMistaken(known))
             known = Replacement;
     }
     return known;
