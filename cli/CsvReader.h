@@ -3,10 +3,8 @@
 #include "cli/InputLine.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,11 +35,7 @@ public:
     static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
     static constexpr std::size_t KeptRowLength = 1024 * 1024;
 
-    explicit CsvReader(char delimiter) : delimiter_(delimiter)
-    {
-        for (const char c : {delimiter, '\n', '\r', '"'})
-            endsUnquotedRun_[static_cast<unsigned char>(c)] = true;
-    }
+    explicit CsvReader(char delimiter) : delimiter_(delimiter) {}
 
     // The field to check, from 0; NoColumn for none. Takes effect from the
     // next row on, so that a header row can choose it.
@@ -138,7 +132,7 @@ private:
 
     const char* FindUnquotedRunEnd(const char* next, const char* end) const
     {
-        while (next != end && !endsUnquotedRun_[static_cast<unsigned char>(*next)])
+        while (next != end && *next != delimiter_ && *next != '\n' && *next != '\r' && *next != '"')
             ++next;
         return next;
     }
@@ -147,10 +141,9 @@ private:
     // the file.
     const char* FindQuotedRunEnd(const char* next, const char* end)
     {
-        const void* const quote = std::memchr(next, '"', static_cast<std::size_t>(end - next));
-        const char* const runEnd = quote != nullptr ? static_cast<const char*>(quote) : end;
-        lines_ += static_cast<std::uint64_t>(std::count(next, runEnd, '\n'));
-        return runEnd;
+        while (next != end && *next != '"')
+            lines_ += *next++ == '\n';
+        return next;
     }
 
     void AddContent(std::string_view bytes)
@@ -241,7 +234,6 @@ private:
     }
 
     char delimiter_;
-    std::array<bool, 256> endsUnquotedRun_{}; // by byte: the delimiter, a line break or a quote
     std::size_t column_ = NoColumn;
     bool keepFields_ = false;
 

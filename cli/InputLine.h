@@ -40,15 +40,10 @@ class PiecewiseLine {
 public:
     void Add(std::string_view piece)
     {
-        while (!piece.empty() && contentEnd_ <= InputLine::KeptLength) {
-            const std::size_t ascii = pendingSize_ == 0 ? AsciiRunLength(piece) : 0;
-            if (ascii > 0) {
-                AddAscii(piece.substr(0, ascii));
-                piece.remove_prefix(ascii);
-            } else {
-                Step(piece.front());
-                piece.remove_prefix(1);
-            }
+        for (const char c : piece) {
+            if (contentEnd_ > InputLine::KeptLength)
+                return;
+            Step(c);
         }
     }
 
@@ -65,32 +60,6 @@ public:
     }
 
 private:
-    static std::size_t AsciiRunLength(std::string_view text)
-    {
-        const auto end = std::ranges::find_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        return static_cast<std::size_t>(end - text.begin());
-    }
-
-    // A run of ASCII bytes, where every byte is a blank or content by
-    // itself, taken at once: most fields are such.
-    void AddAscii(std::string_view run)
-    {
-        if (length_ == 0) {
-            const auto content = std::ranges::find_if_not(run, IsSurroundingBlank);
-            run.remove_prefix(static_cast<std::size_t>(content - run.begin()));
-            if (run.empty())
-                return;
-        }
-        if (length_ < kept_.size()) {
-            const std::string_view kept = run.substr(0, kept_.size() - length_);
-            std::memcpy(kept_.data() + length_, kept.data(), kept.size());
-        }
-        const auto lastContent = std::ranges::find_if_not(run.rbegin(), run.rend(), IsSurroundingBlank);
-        if (lastContent != run.rend())
-            contentEnd_ = length_ + static_cast<std::size_t>(run.rend() - lastContent);
-        length_ += run.size();
-    }
-
     void Step(char c)
     {
         if (pendingSize_ == 0 && static_cast<unsigned char>(c) < 0x80) {
