@@ -348,7 +348,8 @@ void Checker::Note(const std::string& message)
 std::string SummaryText(const CheckTally& tally, bool rows)
 {
     const std::uint64_t read = tally.Valid + tally.Invalid + tally.Blank;
-    std::string text = std::to_string(read) + (rows ? " rows read: " : " lines read: ") + std::to_string(tally.Valid)
+    const std::string_view unit = rows ? (read == 1 ? " row" : " rows") : (read == 1 ? " line" : " lines");
+    std::string text = std::to_string(read) + std::string(unit) + " read: " + std::to_string(tally.Valid)
         + " valid, " + std::to_string(tally.Invalid) + " invalid, " + std::to_string(tally.Blank)
         + " blank skipped\n";
     const auto reasonLine = [&text](std::string_view code, std::uint64_t count) {
