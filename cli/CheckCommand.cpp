@@ -219,7 +219,7 @@ void Checker::CheckStream(const InputReader& read, Input& input)
             LineVerdict verdict;
             verdict.LineNumber = row.LineNumber;
             verdict.RowTooShort = true;
-            return Add(input, verdict, row.Fields);
+            return Add(verdict, row.Fields);
         }
         if (row.Chosen.Text.empty())
             ++tally_.Blank;
@@ -301,10 +301,10 @@ void Checker::Judge(Input& input, std::uint64_t lineNumber, const InputLine& lin
         NoteIfNotUtf8(input, lineNumber, line.Text, line.Truncated);
     for (const std::string& field : row)
         NoteIfNotUtf8(input, lineNumber, field, false);
-    Add(input, verdict, row);
+    Add(verdict, row);
 }
 
-void Checker::Add(Input&, const LineVerdict& verdict, std::span<const std::string> row)
+void Checker::Add(const LineVerdict& verdict, std::span<const std::string> row)
 {
     if (verdict.IsValid()) {
         ++tally_.Valid;
