@@ -3,8 +3,6 @@
 #include "cli/InputLine.h"
 #include "core/StrictReading.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +11,12 @@
 namespace idcard::cli {
 
 // Cuts a stream, fed chunk by chunk, into lines. Blank lines come too,
-// empty, so that the lines after them keep their numbers. A line that lies whole in
-// one chunk is looked at where it lies; only one that a chunk boundary cuts
-// is copied, and then never more than KeptLength bytes of it, so memory
-// stays the same whatever the length of a line. Blanks before the content
-// are skipped before anything is kept, so any number of them is harmless.
+// empty, so that the lines after them keep their numbers. A line that lies
+// whole in one chunk is looked at where it lies; only one that a chunk
+// boundary cuts is copied, and then never more than KeptLength bytes of it,
+// so memory stays the same whatever the length of a line. Blanks before the
+// content are skipped before anything is kept, so any number of them is
+// harmless.
 class LineSplitter {
 public:
     // Calls onLine(const InputLine&) for every line that ends in the chunk.
