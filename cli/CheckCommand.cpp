@@ -48,20 +48,7 @@ std::string ShownName(std::string_view name)
     return name == "-" ? std::string("standard input") : Quoted(name);
 }
 
-// Whether the text is the start of a character of more bytes than it has.
-bool IsStartOfACharacter(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text.front());
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
-        : lead >= 0xE0 && lead <= 0xEF                       ? 3
-        : lead >= 0xC2 && lead <= 0xDF                       ? 2
-                                                             : 0;
-    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    return text.size() < length && std::all_of(text.begin() + 1, text.end(), isContinuation);
-}
-
-// A text cut short may end inside a character that was whole in the input.
-bool IsWellFormedUtf8(std::string_view text, bool cut)
+bool IsWellFormedUtf8(std::string_view text)
 {
     while (!text.empty()) {
         if (static_cast<unsigned char>(text.front()) < 0x80) {
@@ -70,7 +57,7 @@ bool IsWellFormedUtf8(std::string_view text, bool cut)
         }
         const Utf8Character character = DecodeFirstCharacter(text);
         if (character.CodePoint == Utf8Character::NotACharacter)
-            return cut && IsStartOfACharacter(text);
+            return false;
         text.remove_prefix(character.Length);
     }
     return true;
@@ -298,9 +285,9 @@ void Checker::Judge(Input& input, std::uint64_t lineNumber, const InputLine& lin
     const LineVerdict verdict{lineNumber, line, ReadLine(line), false};
     // A valid number is well-formed UTF-8: only its characters are allowed.
     if (!verdict.IsValid())
-        NoteIfNotUtf8(input, lineNumber, line.Text, line.Truncated);
+        NoteIfNotUtf8(input, lineNumber, line.Text);
     for (const std::string& field : row)
-        NoteIfNotUtf8(input, lineNumber, field, false);
+        NoteIfNotUtf8(input, lineNumber, field);
     Add(verdict, row);
 }
 
@@ -322,9 +309,9 @@ void Checker::Add(const LineVerdict& verdict, std::span<const std::string> row)
 
 // Text from an older Traditional-Chinese Windows is the likeliest reason,
 // and one note per input is enough to say so.
-void Checker::NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text, bool cut)
+void Checker::NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text)
 {
-    if (input.NotedUtf8 || !input.Decoder->ReadsUtf8() || IsWellFormedUtf8(text, cut))
+    if (input.NotedUtf8 || !input.Decoder->ReadsUtf8() || IsWellFormedUtf8(text))
         return;
     input.NotedUtf8 = true;
     Note(ShownName(input.Name) + " line " + std::to_string(lineNumber)

@@ -68,7 +68,7 @@ private:
     void TakeHeader(Input& input, std::span<const std::string> fields);
     void Judge(Input& input, std::uint64_t lineNumber, const InputLine& line, std::span<const std::string> row);
     void Add(const LineVerdict& verdict, std::span<const std::string> row);
-    void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text, bool cut);
+    void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
     void Trouble(const std::string& message);
     void Note(const std::string& message);
 

@@ -22,13 +22,30 @@ struct InputLine {
     static constexpr std::size_t KeptLength = 64;
 };
 
+// The first KeptLength bytes of a longer text, without a character that
+// the cut has left incomplete, and without the blanks the cut left last.
+inline std::string_view KeptPart(std::string_view text)
+{
+    std::string_view kept = text.substr(0, InputLine::KeptLength);
+    for (std::size_t back = 1; back <= 3 && back <= kept.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(kept[kept.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length > back)
+            kept.remove_suffix(back);
+        break;
+    }
+    return TrimSurroundingBlanks(kept);
+}
+
 // A line or field that lies whole in memory, with its surrounding blanks
 // removed, as check sees it.
 inline InputLine LineOf(std::string_view trimmed)
 {
     if (trimmed.size() <= InputLine::KeptLength)
         return {trimmed, false};
-    return {TrimSurroundingBlanks(trimmed.substr(0, InputLine::KeptLength)), true};
+    return {KeptPart(trimmed), true};
 }
 
 // A line or field that arrives in pieces. The blanks around its content
@@ -53,7 +70,7 @@ public:
         EndPending();
         InputLine line{{kept_.data(), std::min<std::size_t>(contentEnd_, InputLine::KeptLength)}, false};
         if (contentEnd_ > InputLine::KeptLength)
-            line = {TrimSurroundingBlanks(line.Text), true};
+            line = {KeptPart(line.Text), true};
         length_ = 0;
         contentEnd_ = 0;
         return line;

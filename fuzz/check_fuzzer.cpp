@@ -412,7 +412,8 @@ Outcome ReferenceReadAll(std::string_view file, const Reading& reading, bool& re
         if (readsUtf8 && !e->reason.empty()) {
             const std::vector<std::uint32_t> trimmed = Trimmed(points);
             outcome.utf8NoteAllowed |= HasInvalid(trimmed);
-            outcome.utf8NoteRequired |= HasInvalid({trimmed.begin(), trimmed.begin() + std::min<std::size_t>(trimmed.size(), 16)});
+            // The first 12 characters lie whole within the part that is kept.
+            outcome.utf8NoteRequired |= HasInvalid({trimmed.begin(), trimmed.begin() + std::min<std::size_t>(trimmed.size(), 12)});
         }
         outcome.lines.push_back(*e);
     };
