@@ -12,8 +12,9 @@
 namespace idcard::cli {
 namespace {
 
-constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G] [--kind K]
-                            [--category C] [--unique] [--seed N] [--json | --csv]
+constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G]
+                            [--kind K] [--category C] [--unique] [--seed N]
+                            [--json | --csv]
        varnolt-cli check [--json | --csv [--bom]] [--invalid-only] [--summary]
                          [--column N|NAME [--header] [--delimiter D]]
                          [--encoding E] [FILE...]
@@ -33,7 +34,8 @@ generate writes valid numbers, one per line:
                     issued since 2021, second digit 8 or 9, third digit the
                     holder's category
   --category C      the holder's category of a resident certificate:
-                    foreign_or_stateless, national_without_household_registration,
+                    foreign_or_stateless,
+                    national_without_household_registration,
                     hong_kong_or_macao, mainland_china or any (default);
                     implies --kind resident
   --unique          never the same number twice in one run; a count larger
