@@ -4,13 +4,19 @@
 #include "cli/OutputBuffer.h"
 #include "cli/Report.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace idcard::cli {
+
+class TextDecoder;
 
 // Checks every line of the inputs in turn and reports it. An input that
 // cannot be read gets a message naming it, and the others are still
@@ -21,33 +27,58 @@ ExitStatus Check(const CheckOptions& options, OutputBuffer& output);
 // count, 0 at its end, or -1 with errno set when it cannot be read.
 using InputReader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
 
-// Takes the message about an input that cannot be read.
-using ErrorSink = std::function<void(std::string_view message)>;
+// Takes a message for standard error.
+using MessageSink = std::function<void(std::string_view message)>;
+
+// What check counted, for --summary.
+struct CheckTally {
+    std::uint64_t Valid = 0;
+    std::uint64_t Invalid = 0;
+    std::uint64_t Blank = 0;
+    std::array<std::uint64_t, 6> ByReason{}; // indexed by InvalidReason
+    std::uint64_t RowsTooShort = 0;
+};
+
+// The closing count as a person reads it, one line per reason found.
+std::string SummaryText(const CheckTally& tally, bool rows);
 
 // Check's work on inputs one after another, into one report: Check itself
-// gives it files, and a test can give it readers of its own.
+// gives it files, and a test can give it readers of its own. An input that
+// cannot be read, or lacks the column asked for, goes to onError and makes
+// the status ExitTrouble; advice that changes no verdict goes to onNote.
 class Checker {
 public:
     static constexpr std::size_t ChunkSize = 64 * 1024;
 
-    Checker(ReportFormat format, bool severalInputs, OutputBuffer& output, ErrorSink onError);
+    Checker(const CheckOptions& options, bool severalInputs, OutputBuffer& output, MessageSink onError,
+            MessageSink onNote);
+    ~Checker();
 
     // A file by its name, or standard input for "-".
     void CheckInput(const std::string& name);
     void CheckInput(std::string_view name, const InputReader& read);
 
     ExitStatus Status() const;
+    const CheckTally& Tally() const { return tally_; }
 
 private:
-    template <typename SomeReport>
-    void CheckStream(const InputReader& read, std::string_view name, SomeReport& report);
-    void Trouble(const std::string& message);
+    struct Input;
 
+    void CheckStream(const InputReader& read, Input& input);
+    void TakeHeader(Input& input, std::span<const std::string> fields);
+    void Judge(Input& input, std::uint64_t lineNumber, const InputLine& line, std::span<const std::string> row);
+    void Add(const LineVerdict& verdict, std::span<const std::string> row);
+    void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
+    void Trouble(const std::string& message);
+    void Note(const std::string& message);
+
+    const CheckOptions& options_;
     OutputBuffer& output_;
-    ErrorSink onError_;
-    Report report_;
+    MessageSink onError_;
+    MessageSink onNote_;
+    std::unique_ptr<Report> report_;
     std::unique_ptr<char[]> chunk_;
-    bool foundInvalid_ = false;
+    CheckTally tally_;
     bool trouble_ = false;
 };
 

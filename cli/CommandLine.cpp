@@ -2,6 +2,7 @@
 
 #include "cli/Printable.h"
 #include "core/Ascii.h"
+#include "core/ReadingNames.h"
 #include "core/Utf8.h"
 
 #include <algorithm>
@@ -11,38 +12,70 @@
 namespace idcard::cli {
 namespace {
 
-constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G] [--kind K] [--seed N]
-       varnolt-cli check [--json | --csv] [FILE...]
+constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G]
+                            [--kind K] [--category C] [--unique] [--seed N]
+                            [--json | --csv]
+       varnolt-cli check [--json | --csv [--bom]] [--invalid-only] [--summary]
+                         [--column N|NAME [--header] [--delimiter D]]
+                         [--encoding E] [FILE...]
+       varnolt-cli regions
        varnolt-cli --help | --version
 
-Makes and checks Taiwanese identity-card numbers.
+Makes and checks Taiwanese identity-card numbers. Generated numbers follow
+the rules and may belong to real people: use them for testing only.
 
 generate writes valid numbers, one per line:
   --count N         how many (default 1); any count, written as they are made
   --region LETTERS  the region letters to draw from, as A, AFZ or A,F,Z;
                     any for all 26 (default), given alone: choose the
                     regions A, N and Y as A,N,Y
-  --gender G        1 (male), 2 (female) or any (default)
+  --gender G        1 or male, 2 or female, or any (default)
   --kind K          national (default) or resident: the resident certificate
                     issued since 2021, second digit 8 or 9, third digit the
                     holder's category
+  --category C      the holder's category of a resident certificate:
+                    foreign_or_stateless,
+                    national_without_household_registration,
+                    hong_kong_or_macao, mainland_china or any (default);
+                    implies --kind resident
+  --unique          never the same number twice in one run; a count larger
+                    than the numbers the options allow is refused
   --seed N          repeat a run: the same N and options give the same
                     numbers (default: seeded from the clock)
+  --json            one JSON object per number, with its kind, category,
+                    region and gender
+  --csv             the same as comma-separated values under a heading row
 
 check reads numbers, one per line, from each FILE, or from standard input
-when there is none or FILE is -. For each line it prints the number, valid or
-invalid, the region, the gender and the kind: national ID, resident
-certificate (since 2021, with the holder's category) or legacy resident
-certificate (a letter A to D second); for an invalid number, the first fault.
-Small letters, full-width letters and digits, and surrounding blanks are
-accepted, and each report gives the number in its plain form; otherwise a
-number must be exactly ten characters. Blank lines are skipped. A file must
-be UTF-8 (a byte-order mark is skipped); one in UTF-16 is refused.
+when there is none or FILE is -. For each line it prints the line number,
+the number as typed and in its plain form, valid or invalid, the region, the
+gender and the kind: national ID, resident certificate (since 2021, with the
+holder's category) or legacy resident certificate (a letter A to D second);
+for an invalid number, the first fault. Small letters, full-width letters
+and digits, and surrounding blanks are accepted; otherwise a number must be
+exactly ten characters. Blank lines are skipped.
+  --column N|NAME   read a spreadsheet's rows (CSV, quotes allowed) and check
+                    the field in column N (from 1) or under the header NAME
+  --header          the first row names the columns and is not checked
+                    (implied by a column NAME)
+  --delimiter D     the field separator: a character such as ; or tab
+                    (default: a comma; a tab for a file ending in .tsv)
+  --encoding E      utf-8 (default) or big5, for a file saved by an older
+                    Traditional-Chinese Windows. A file that starts with a
+                    byte-order mark is read as the mark says: UTF-8 or UTF-16
   --json            one JSON object per line
-  --csv             comma-separated values under a heading row
+  --csv             comma-separated values under a heading row; with
+                    --column, each row's own fields first
+  --bom             start the CSV with a UTF-8 byte-order mark, for
+                    spreadsheet programs on Windows
+  --invalid-only    report only the lines that fail
+  --summary         print a count of lines, verdicts and faults to standard
+                    error at the end
+
+regions prints the 26 region letters with their codes and names.
 
 Exit status: 0 when every number is valid, 1 when some are not, 2 on a usage
-error, an unreadable file or output that cannot be written.
+error, an unreadable file, a missing column or output that cannot be written.
 )";
 
 // An option as typed: "--name value" or "--name=value".
@@ -116,41 +149,35 @@ std::vector<const RegionEntry*> AllRegions()
 // is refused: A, N and Y are chosen as A,N,Y or NAY.
 std::vector<const RegionEntry*> ParseRegions(std::string_view option, std::string_view text)
 {
-    if (EqualsIgnoringAsciiCase(text, "any"))
-        return AllRegions();
+    RegionList list = ReadRegionList(text);
     const std::string wanted = "region letters A to Z or any";
-    for (std::size_t at = 0; at + 3 <= text.size(); ++at) {
-        if (EqualsIgnoringAsciiCase(text.substr(at, 3), "any"))
-            throw UsageError(std::string(option) + " takes any alone, not among letters: " + Quoted(text.substr(at, 3))
-                             + " in " + Quoted(text) + " (for the regions A, N and Y, give A,N,Y)");
+    switch (list.Fault) {
+    case RegionListFault::None:
+        return std::move(list.Regions);
+    case RegionListFault::AnyAmongLetters:
+        throw UsageError(std::string(option) + " takes any alone, not among letters: "
+                         + Quoted(text.substr(list.FaultAt, 3)) + " in " + Quoted(text)
+                         + " (for the regions A, N and Y, give A,N,Y)");
+    case RegionListFault::NotARegionLetter: {
+        const std::size_t length = DecodeFirstCharacter(text.substr(list.FaultAt)).Length;
+        throw UsageError(std::string(option) + " takes " + wanted + ", not "
+                         + Quoted(text.substr(list.FaultAt, length)) + " in " + Quoted(text));
     }
-    std::vector<const RegionEntry*> regions;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == ',')
-            continue;
-        const RegionEntry* region = FindRegionByLetter(ToUpperAscii(text[at]));
-        if (region == nullptr) {
-            const std::size_t length = DecodeFirstCharacter(text.substr(at)).Length;
-            throw UsageError(std::string(option) + " takes " + wanted + ", not " + Quoted(text.substr(at, length))
-                             + " in " + Quoted(text));
-        }
-        if (std::ranges::find(regions, region) == regions.end())
-            regions.push_back(region);
+    case RegionListFault::NoLetter:
+        break;
     }
-    if (regions.empty())
-        ThrowBadValue(option, text, wanted);
-    return regions;
+    ThrowBadValue(option, text, wanted);
 }
 
 std::vector<int> ParseGenders(std::string_view option, std::string_view text)
 {
-    if (text == "1")
+    if (text == "1" || EqualsIgnoringAsciiCase(text, NamesOf(HolderGender::Male).Code))
         return {1};
-    if (text == "2")
+    if (text == "2" || EqualsIgnoringAsciiCase(text, NamesOf(HolderGender::Female).Code))
         return {2};
     if (EqualsIgnoringAsciiCase(text, "any"))
         return {1, 2};
-    ThrowBadValue(option, text, "1, 2 or any");
+    ThrowBadValue(option, text, "1, 2, male, female or any");
 }
 
 NumberKind ParseKind(std::string_view option, std::string_view text)
@@ -160,6 +187,28 @@ NumberKind ParseKind(std::string_view option, std::string_view text)
     if (EqualsIgnoringAsciiCase(text, "resident"))
         return NumberKind::ResidentCertificate;
     ThrowBadValue(option, text, "national or resident");
+}
+
+// The categories by the codes check prints for them.
+ResidentCategory ParseCategory(std::string_view option, std::string_view text)
+{
+    if (EqualsIgnoringAsciiCase(text, "any"))
+        return ResidentCategory::None;
+    std::string wanted;
+    for (auto category : {ResidentCategory::ForeignOrStateless, ResidentCategory::NationalWithoutHouseholdRegistration,
+                          ResidentCategory::HongKongOrMacao, ResidentCategory::MainlandChina}) {
+        if (EqualsIgnoringAsciiCase(text, NamesOf(category).Code))
+            return category;
+        wanted += std::string(NamesOf(category).Code) + ", ";
+    }
+    ThrowBadValue(option, text, wanted + "or any");
+}
+
+ReportFormat ChosenFormat(bool json, bool csv)
+{
+    if (json && csv)
+        throw UsageError("choose one of --json and --csv");
+    return json ? ReportFormat::Json : csv ? ReportFormat::Csv : ReportFormat::Text;
 }
 
 [[noreturn]] void ThrowUnknownOption(std::string_view command, std::string_view option)
@@ -172,26 +221,77 @@ GenerateOptions ParseGenerate(ArgumentList arguments)
     GenerateOptions options;
     options.Choices.Regions = AllRegions();
     options.Choices.Genders = {1, 2};
+    std::optional<NumberKind> kind;
+    bool json = false;
+    bool csv = false;
     while (!arguments.Done()) {
         const std::string_view argument = arguments.Next();
         const Option option = SplitOption(argument);
         const std::string_view name = option.Name;
-        if (name == "--count")
+        if (name == "--count") {
             options.Count = ParseWholeNumber(name, arguments.ValueOf(option));
-        else if (name == "--region")
+        } else if (name == "--region") {
             options.Choices.Regions = ParseRegions(name, arguments.ValueOf(option));
-        else if (name == "--gender")
+        } else if (name == "--gender") {
             options.Choices.Genders = ParseGenders(name, arguments.ValueOf(option));
-        else if (name == "--kind")
-            options.Choices.Kind = ParseKind(name, arguments.ValueOf(option));
-        else if (name == "--seed")
+        } else if (name == "--kind") {
+            kind = ParseKind(name, arguments.ValueOf(option));
+        } else if (name == "--category") {
+            options.Choices.Category = ParseCategory(name, arguments.ValueOf(option));
+        } else if (name == "--seed") {
             options.Seed = ParseWholeNumber(name, arguments.ValueOf(option));
-        else if (name.starts_with("-"))
+        } else if (name == "--unique" || name == "--json" || name == "--csv") {
+            RefuseValue(option);
+            bool& flag = name == "--unique" ? options.Choices.Unique : name == "--json" ? json : csv;
+            flag = true;
+        } else if (name.starts_with("-")) {
             ThrowUnknownOption("generate", argument);
-        else
+        } else {
             throw UsageError("generate takes only options, not " + Quoted(argument));
+        }
     }
+    options.Format = ChosenFormat(json, csv);
+    const bool categoryChosen = options.Choices.Category != ResidentCategory::None;
+    if (categoryChosen && kind == NumberKind::NationalId)
+        throw UsageError("--category is for resident certificates, not with --kind national");
+    options.Choices.Kind = kind.value_or(categoryChosen ? NumberKind::ResidentCertificate : NumberKind::NationalId);
+    const std::uint64_t available = CountOfNumbers(options.Choices);
+    if (options.Choices.Unique && options.Count > available)
+        throw UsageError("--unique: the options allow " + std::to_string(available) + " different numbers, not "
+                         + std::to_string(options.Count));
     return options;
+}
+
+// A position from 1 when the value is digits alone, else a header's name.
+ColumnChoice ParseColumn(std::string_view option, std::string_view text)
+{
+    if (text.empty())
+        ThrowBadValue(option, text, "a column number from 1 or a header's name");
+    if (!std::ranges::all_of(text, IsDecimalDigit))
+        return {0, std::string(text)};
+    const std::uint64_t number = ParseWholeNumber(option, text);
+    if (number == 0 || number > 1'000'000)
+        ThrowBadValue(option, text, "a column number from 1 to 1000000 or a header's name");
+    return {static_cast<std::size_t>(number), {}};
+}
+
+char ParseDelimiter(std::string_view option, std::string_view text)
+{
+    if (EqualsIgnoringAsciiCase(text, "tab"))
+        return '\t';
+    const bool oneCharacter = text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+    if (!oneCharacter || text[0] == '"' || text[0] == '\n' || text[0] == '\r')
+        ThrowBadValue(option, text, "tab or one ASCII character other than a quote or a line break");
+    return text[0];
+}
+
+InputEncoding ParseEncoding(std::string_view option, std::string_view text)
+{
+    if (EqualsIgnoringAsciiCase(text, "utf-8") || EqualsIgnoringAsciiCase(text, "utf8"))
+        return InputEncoding::Utf8;
+    if (EqualsIgnoringAsciiCase(text, "big5") || EqualsIgnoringAsciiCase(text, "cp950"))
+        return InputEncoding::Big5;
+    ThrowBadValue(option, text, "utf-8 or big5");
 }
 
 CheckOptions ParseCheck(ArgumentList arguments)
@@ -207,18 +307,37 @@ CheckOptions ParseCheck(ArgumentList arguments)
             continue;
         }
         const Option option = SplitOption(argument);
-        bool* flag = option.Name == "--json" ? &json
-            : option.Name == "--csv"         ? &csv
-            : option.Name == "--"            ? &optionsEnded
-                                             : nullptr;
+        const std::string_view name = option.Name;
+        if (name == "--column") {
+            options.Column = ParseColumn(name, arguments.ValueOf(option));
+            continue;
+        }
+        if (name == "--delimiter") {
+            options.Delimiter = ParseDelimiter(name, arguments.ValueOf(option));
+            continue;
+        }
+        if (name == "--encoding") {
+            options.Encoding = ParseEncoding(name, arguments.ValueOf(option));
+            continue;
+        }
+        bool* flag = name == "--json"   ? &json
+            : name == "--csv"           ? &csv
+            : name == "--header"        ? &options.Header
+            : name == "--invalid-only"  ? &options.InvalidOnly
+            : name == "--summary"       ? &options.Summary
+            : name == "--bom"           ? &options.ByteOrderMark
+            : name == "--"              ? &optionsEnded
+                                        : nullptr;
         if (flag == nullptr)
             ThrowUnknownOption("check", argument);
         RefuseValue(option);
         *flag = true;
     }
-    if (json && csv)
-        throw UsageError("choose one of --json and --csv");
-    options.Format = json ? ReportFormat::Json : csv ? ReportFormat::Csv : ReportFormat::Text;
+    options.Format = ChosenFormat(json, csv);
+    if (!options.Column && (options.Header || options.Delimiter))
+        throw UsageError(std::string(options.Header ? "--header" : "--delimiter") + " goes with --column");
+    if (options.ByteOrderMark && options.Format != ReportFormat::Csv)
+        throw UsageError("--bom goes with --csv");
     return options;
 }
 
@@ -238,7 +357,7 @@ bool AsksForHelp(std::span<const std::string_view> arguments)
 Command ParseCommandLine(std::span<const std::string_view> arguments)
 {
     if (arguments.empty())
-        throw UsageError("no command given: use generate or check");
+        throw UsageError("no command given: use generate, check or regions");
     if (AsksForHelp(arguments))
         return HelpRequest{};
     if (arguments[0] == "--version")
@@ -248,7 +367,12 @@ Command ParseCommandLine(std::span<const std::string_view> arguments)
         return ParseGenerate(rest);
     if (arguments[0] == "check")
         return ParseCheck(rest);
-    throw UsageError("unknown command " + Quoted(arguments[0]) + ": use generate or check");
+    if (arguments[0] == "regions") {
+        if (arguments.size() > 1)
+            throw UsageError("regions takes nothing more, not " + Quoted(arguments[1]));
+        return RegionsRequest{};
+    }
+    throw UsageError("unknown command " + Quoted(arguments[0]) + ": use generate, check or regions");
 }
 
 std::string_view HelpText()

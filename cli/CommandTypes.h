@@ -4,6 +4,7 @@
 #include "core/SeededGeneration.h"
 #include "core/StrictReading.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,21 +22,39 @@ enum ExitStatus : int {
 
 struct HelpRequest {};
 struct VersionRequest {};
+struct RegionsRequest {};
+
+enum class ReportFormat { Text, Json, Csv };
 
 struct GenerateOptions {
     std::uint64_t Count = 1;
     GenerationChoices Choices;
     std::optional<std::uint64_t> Seed; // none: from the clock
+    ReportFormat Format = ReportFormat::Text; // text: the numbers alone
 };
 
-enum class ReportFormat { Text, Json, Csv };
+// What a file that carries no byte-order mark is read as.
+enum class InputEncoding { Utf8, Big5 };
+
+// The field of each row to check, in a delimited file.
+struct ColumnChoice {
+    std::size_t Number = 0; // from 1; 0 when given by name
+    std::string Name;       // a header's field
+};
 
 struct CheckOptions {
     ReportFormat Format = ReportFormat::Text;
     std::vector<std::string> Inputs; // file names, "-" for standard input; none: standard input
+    std::optional<ColumnChoice> Column; // none: one number per line
+    std::optional<char> Delimiter;      // none: a comma, or a tab for a .tsv file
+    bool Header = false;                // the first row names the columns
+    InputEncoding Encoding = InputEncoding::Utf8;
+    bool InvalidOnly = false;
+    bool Summary = false;
+    bool ByteOrderMark = false;         // a UTF-8 mark before the report
 };
 
 // What a command line asks for.
-using Command = std::variant<HelpRequest, VersionRequest, GenerateOptions, CheckOptions>;
+using Command = std::variant<HelpRequest, VersionRequest, RegionsRequest, GenerateOptions, CheckOptions>;
 
 } // namespace idcard::cli

@@ -5,7 +5,11 @@
 
 namespace idcard::cli {
 
-// Writes options.Count valid numbers, one per line, as they are made.
+// Writes options.Count valid numbers, one per line or record, as they are
+// made.
 void Generate(const GenerateOptions& options, OutputBuffer& output);
+
+// Writes the region table: letter, code and name, one region per line.
+void ListRegions(OutputBuffer& output);
 
 } // namespace idcard::cli

@@ -17,6 +17,7 @@
 #include <cerrno>
 #else
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
 #endif
 
@@ -119,6 +120,18 @@ std::ptrdiff_t WriteSome(int file, const char* data, std::size_t size)
     return ::_write(file, data, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
 }
 
+char32_t ConvertBig5Character(unsigned char lead, unsigned char trail)
+{
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    wchar_t wide[2] = {};
+    const int length = ::MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2);
+    if (length == 1)
+        return wide[0];
+    if (length == 2 && wide[0] >= 0xD800 && wide[0] <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF)
+        return 0x10000 + ((char32_t{wide[0]} - 0xD800) << 10) + (wide[1] - 0xDC00u);
+    return 0;
+}
+
 #else
 
 std::vector<std::string> StartProcess(int argc, char* argv[])
@@ -144,6 +157,25 @@ std::ptrdiff_t ReadSome(int file, char* buffer, std::size_t size)
 std::ptrdiff_t WriteSome(int file, const char* data, std::size_t size)
 {
     return ::write(file, data, size);
+}
+
+char32_t ConvertBig5Character(unsigned char lead, unsigned char trail)
+{
+    // Opened once; a converter that cannot be had converts nothing.
+    static const iconv_t converter = ::iconv_open("UTF-32LE", "CP950");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return 0;
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char out[8] = {};
+    char* inAt = in;
+    auto* outAt = reinterpret_cast<char*>(out);
+    std::size_t inLeft = sizeof in;
+    std::size_t outLeft = sizeof out;
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0
+        || outLeft != sizeof out - 4)
+        return 0;
+    return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
 }
 
 #endif

@@ -4,7 +4,8 @@
 // system it runs on: files as file descriptors read and written in raw
 // bytes, and arguments in UTF-8. On Windows that means binary standard
 // streams (no CRLF), the UTF-16 command line and file names converted from
-// and to UTF-8, and a console that shows UTF-8.
+// and to UTF-8, and a console that shows UTF-8. The system's own tables
+// convert the Chinese characters of a Big5 text.
 
 #include <cstddef>
 #include <string>
@@ -27,5 +28,9 @@ void CloseFile(int file);
 // Like POSIX read and write: the count of bytes moved, or -1 with errno.
 std::ptrdiff_t ReadSome(int file, char* buffer, std::size_t size);
 std::ptrdiff_t WriteSome(int file, const char* data, std::size_t size);
+
+// The character of a Big5 (code page 950) pair of bytes as the system
+// converts it, or 0 when it cannot.
+char32_t ConvertBig5Character(unsigned char lead, unsigned char trail);
 
 } // namespace idcard::cli

@@ -20,8 +20,9 @@ std::string Printable(std::string_view text);
 // The printable form between single quotes, for messages: 'text'.
 std::string Quoted(std::string_view text);
 
-// The characters in a UTF-8 text such as a printable one: its bytes that
-// are not continuation bytes.
-std::size_t CharacterCount(std::string_view text);
+// The columns a printable text takes on a terminal: two for an East Asian
+// wide or full-width character, none for a combining mark, one for any
+// other.
+std::size_t DisplayWidth(std::string_view text);
 
 } // namespace idcard::cli

@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace idcard::cli {
 namespace {
-
-std::string_view RegionText(const StrictReading& result)
-{
-    return result.Region ? result.Region->ItemText : std::string_view();
-}
 
 // A number's decimal digits without a string of their own.
 class DecimalText {
@@ -30,50 +28,185 @@ private:
     std::size_t length_;
 };
 
-void AppendReasonText(std::string& text, const StrictReading& result)
+// --- The fields of a record, as JSON and CSV write them ---------------------
+
+// One line checked, in the forms its fields are taken from.
+struct Record {
+    std::string_view File;  // printable
+    std::uint64_t Line;
+    std::string_view Input; // printable, "..." marking one cut short
+    const LineVerdict& Verdict;
+};
+
+// A field's value: absent (JSON's null, an empty CSV field), a text (quoted
+// where the format quotes texts), a truth value or a whole number.
+struct FieldValue {
+    enum class Form { Absent, Text, Truth, Number };
+    Form Form = Form::Absent;
+    std::string_view Text;
+    std::uint64_t Number = 0;
+};
+
+FieldValue TextOrAbsent(std::string_view text)
 {
-    text += NamesOf(result.Reason).Text;
-    if (result.Reason == InvalidReason::NotADigit)
-        text += DecimalText(static_cast<std::uint64_t>(result.Position));
-    else if (result.Reason == InvalidReason::WrongCheckDigit)
-        text += DecimalText(static_cast<std::uint64_t>(result.ExpectedCheckDigit.value_or(0)));
+    return text.empty() ? FieldValue{} : FieldValue{FieldValue::Form::Text, text};
 }
 
-// The kind with its category, then what is wrong: "national ID: wrong
-// check digit, expected 9".
-void AppendDescription(std::string& text, const StrictReading& result)
+FieldValue NumberOrAbsent(std::optional<int> number)
 {
-    if (result.Kind != NumberKind::Unknown) {
-        text += NamesOf(result.Kind).Text;
-        if (result.Category != ResidentCategory::None) {
-            text += ", ";
-            text += NamesOf(result.Category).Text;
-        }
-        if (!result.IsValid())
-            text += ": ";
+    return number ? FieldValue{FieldValue::Form::Number, {}, static_cast<std::uint64_t>(*number)} : FieldValue{};
+}
+
+std::string_view ReasonCode(const LineVerdict& verdict)
+{
+    return verdict.RowTooShort ? RowTooShortCode : NamesOf(verdict.Reading.Reason).Code;
+}
+
+// Which records a field belongs to: generate writes only the fields that
+// describe the number, and a row of a table already holds the input.
+enum class FieldGroup { Place, Input, Number, Verdict };
+
+struct RecordField {
+    std::string_view Name;
+    FieldGroup Group;
+    FieldValue (*Value)(const Record&);
+};
+
+// The fields of check's JSON objects and CSV columns, in their order.
+// Their names are part of what other programs read: they never change once
+// published.
+constexpr RecordField RecordFields[] = {
+    {"file", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.File}; }},
+    {"line", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Line}; }},
+    {"input", FieldGroup::Input, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.Input}; }},
+    {"number", FieldGroup::Number,
+     [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.Reading.PlainNumber() : ""); }},
+    {"valid", FieldGroup::Verdict,
+     [](const Record& r) { return FieldValue{FieldValue::Form::Truth, r.Verdict.IsValid() ? "true" : "false"}; }},
+    {"kind", FieldGroup::Number, [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Kind).Code); }},
+    {"category", FieldGroup::Number,
+     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Category).Code); }},
+    {"region", FieldGroup::Number,
+     [](const Record& r) {
+         const RegionEntry* region = r.Verdict.Reading.Region;
+         return TextOrAbsent(region ? region->ItemText : "");
+     }},
+    {"gender", FieldGroup::Number,
+     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Gender).Code); }},
+    {"reason", FieldGroup::Verdict, [](const Record& r) { return TextOrAbsent(ReasonCode(r.Verdict)); }},
+    {"position", FieldGroup::Verdict,
+     [](const Record& r) {
+         const int position = r.Verdict.Reading.Position;
+         return NumberOrAbsent(position > 0 ? std::optional<int>(position) : std::nullopt);
+     }},
+    {"expected_check_digit", FieldGroup::Verdict,
+     [](const Record& r) { return NumberOrAbsent(r.Verdict.Reading.ExpectedCheckDigit); }},
+};
+
+bool AllFields(FieldGroup)
+{
+    return true;
+}
+
+bool AllButInput(FieldGroup group)
+{
+    return group != FieldGroup::Input;
+}
+
+bool NumberFields(FieldGroup group)
+{
+    return group == FieldGroup::Number;
+}
+
+// Printable text holds no control characters, so JSON needs only its
+// quotes and backslashes escaped.
+void AppendJsonString(std::string& json, std::string_view printable)
+{
+    json += '"';
+    for (char c : printable) {
+        if (c == '"' || c == '\\')
+            json += '\\';
+        json += c;
     }
-    AppendReasonText(text, result);
+    json += '"';
 }
 
-void PadTo(std::string& text, std::size_t width, std::size_t columnWidth)
+// Quoted only when it must be: a comma or a quote inside. Printable text
+// never holds a line break.
+void AppendCsvField(std::string& csv, std::string_view printable)
 {
-    if (width < columnWidth)
-        text.append(columnWidth - width, ' ');
+    if (std::ranges::none_of(printable, [](char c) { return c == ',' || c == '"'; })) {
+        csv += printable;
+        return;
+    }
+    csv += '"';
+    for (char c : printable) {
+        if (c == '"')
+            csv += '"';
+        csv += c;
+    }
+    csv += '"';
 }
 
-// Everything after the plain number: "  valid    台北市(A)  male    national ID".
-// A region's text is three double-width characters and a letter in
-// brackets: nine columns on a terminal, as wide as "-" and eight blanks.
-void AppendTextColumns(std::string& text, const StrictReading& result)
+void AppendBare(std::string& text, const FieldValue& value)
 {
-    text += result.IsValid() ? "  valid    " : "  invalid  ";
-    text += result.Region ? result.Region->ItemText : "-        ";
-    text += "  ";
-    const std::string_view gender = result.Gender == HolderGender::Unknown ? "-" : NamesOf(result.Gender).Text;
-    text += gender;
-    PadTo(text, gender.size(), 8);
-    AppendDescription(text, result);
-    text += '\n';
+    if (value.Form == FieldValue::Form::Number)
+        text += DecimalText(value.Number);
+    else
+        text += value.Text;
+}
+
+void AppendJsonObject(std::string& json, const Record& record, bool (*included)(FieldGroup))
+{
+    char separator = '{';
+    for (const RecordField& field : RecordFields) {
+        if (!included(field.Group))
+            continue;
+        json += separator;
+        separator = ',';
+        AppendJsonString(json, field.Name);
+        json += ':';
+        const FieldValue value = field.Value(record);
+        if (value.Form == FieldValue::Form::Absent)
+            json += "null";
+        else if (value.Form == FieldValue::Form::Text)
+            AppendJsonString(json, value.Text);
+        else
+            AppendBare(json, value);
+    }
+    json += "}\n";
+}
+
+void AppendCsvHeading(std::string& csv, bool (*included)(FieldGroup))
+{
+    bool first = true;
+    for (const RecordField& field : RecordFields) {
+        if (!included(field.Group))
+            continue;
+        if (!first)
+            csv += ',';
+        first = false;
+        csv += field.Name;
+    }
+    csv += '\n';
+}
+
+void AppendCsvRecord(std::string& csv, const Record& record, bool (*included)(FieldGroup))
+{
+    bool first = true;
+    for (const RecordField& field : RecordFields) {
+        if (!included(field.Group))
+            continue;
+        if (!first)
+            csv += ',';
+        first = false;
+        const FieldValue value = field.Value(record);
+        if (value.Form == FieldValue::Form::Text)
+            AppendCsvField(csv, value.Text);
+        else if (value.Form != FieldValue::Form::Absent)
+            AppendBare(csv, value);
+    }
+    csv += '\n';
 }
 
 // The line as it may be shown, "..." marking one cut short.
@@ -84,192 +217,288 @@ void AppendInputText(std::string& text, const InputLine& line)
         text += "...";
 }
 
-// Printable text holds no control characters, so JSON needs only its
-// quotes and backslashes escaped.
-bool NeedsJsonEscape(char c)
+// --- Text -------------------------------------------------------------------
+
+void PadTo(std::string& text, std::size_t width, std::size_t columnWidth)
 {
-    return c == '"' || c == '\\';
+    if (width < columnWidth)
+        text.append(columnWidth - width, ' ');
 }
 
-void AppendJsonString(std::string& json, std::string_view printable)
+// Appended text padded to a column of the given width on a terminal.
+void AppendPadded(std::string& text, std::string_view shown, std::size_t columnWidth)
 {
-    json += '"';
-    for (char c : printable) {
-        if (NeedsJsonEscape(c))
-            json += '\\';
-        json += c;
-    }
-    json += '"';
+    text += shown;
+    PadTo(text, DisplayWidth(shown), columnWidth);
 }
 
-void AppendJsonStringOrNull(std::string& json, std::string_view text)
+// The kind with its category, then what is wrong: "national ID: wrong
+// check digit, expected 9".
+void AppendDescription(std::string& text, const LineVerdict& verdict, std::string_view columnLabel)
 {
-    if (text.empty())
-        json += "null";
-    else
-        AppendJsonString(json, text);
-}
-
-void AppendJsonNumberOrNull(std::string& json, std::optional<int> number)
-{
-    if (number)
-        json += DecimalText(static_cast<std::uint64_t>(*number));
-    else
-        json += "null";
-}
-
-std::optional<int> FaultPosition(const StrictReading& result)
-{
-    return result.Position > 0 ? std::optional<int>(result.Position) : std::nullopt;
-}
-
-// Quoted only when it must be: a comma or a quote inside. Printable text
-// never holds a line break.
-void AppendCsvField(std::string& csv, std::string_view text)
-{
-    if (std::ranges::none_of(text, [](char c) { return c == ',' || c == '"'; })) {
-        csv += text;
+    if (verdict.RowTooShort) {
+        text += "row too short for column ";
+        text += columnLabel;
         return;
     }
-    csv += '"';
-    for (char c : text) {
-        if (c == '"')
-            csv += '"';
-        csv += c;
+    const StrictReading& reading = verdict.Reading;
+    if (reading.Kind != NumberKind::Unknown) {
+        text += NamesOf(reading.Kind).Text;
+        if (reading.Category != ResidentCategory::None) {
+            text += ", ";
+            text += NamesOf(reading.Category).Text;
+        }
+        if (!reading.IsValid())
+            text += ": ";
     }
-    csv += '"';
+    text += NamesOf(reading.Reason).Text;
+    if (reading.Reason == InvalidReason::NotADigit)
+        text += DecimalText(static_cast<std::uint64_t>(reading.Position));
+    else if (reading.Reason == InvalidReason::WrongCheckDigit)
+        text += DecimalText(static_cast<std::uint64_t>(reading.ExpectedCheckDigit.value_or(0)));
 }
+
+// Everything after the plain number or its "-": verdict, region, gender
+// and description.
+void AppendTextColumns(std::string& text, const LineVerdict& verdict, std::string_view columnLabel)
+{
+    const StrictReading& reading = verdict.Reading;
+    text += verdict.IsValid() ? "  valid    " : "  invalid  ";
+    AppendPadded(text, reading.Region ? reading.Region->ItemText : "-", 9); // three wide characters and (A)
+    text += "  ";
+    AppendPadded(text, reading.Gender == HolderGender::Unknown ? "-" : NamesOf(reading.Gender).Text, 8);
+    AppendDescription(text, verdict, columnLabel);
+    text += '\n';
+}
+
+// Aligned columns: where the line is, the input as typed, the number in
+// its plain form, verdict, region, gender, description:
+// "    12  a123456789  A123456789  valid    台北市(A)  male    national ID".
+class TextReport : public Report {
+public:
+    TextReport(OutputBuffer& output, const ReportSettings& settings)
+        : output_(output), nameInputs_(settings.NameInputs), columnLabel_(settings.ColumnLabel),
+          validColumns_(RegionTable.size() * KindCount * GenderCount * CategoryCount)
+    {
+    }
+
+    void BeginInput(std::string_view name) override
+    {
+        place_.clear();
+        if (nameInputs_)
+            place_ = Printable(name) + ':';
+        nameLength_ = place_.size();
+    }
+
+    void Add(const LineVerdict& verdict, std::span<const std::string>) override
+    {
+        const std::string_view place = PlaceOf(verdict.LineNumber);
+        // A valid number typed in ten bytes is ten ASCII letters and
+        // digits, with nothing to escape or pad: most lines of a long list
+        // are such, and their line is put together right in the output.
+        if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength) {
+            const std::string& columns = ValidColumns(verdict);
+            char* out = output_.Extend(place.size() + 2 * (IdNumberLength + 2) + columns.size());
+            out = std::copy(place.begin(), place.end(), out);
+            std::memcpy(out, "  ", 2);
+            std::memcpy(out + 2, verdict.Input.Text.data(), IdNumberLength);
+            std::memcpy(out + IdNumberLength + 2, "  ", 2);
+            std::memcpy(out + IdNumberLength + 4, verdict.Reading.Plain.data(), IdNumberLength);
+            std::copy(columns.begin(), columns.end(), out + 2 * (IdNumberLength + 2));
+            return;
+        }
+        line_.assign(place);
+        line_ += "  ";
+        const std::size_t inputStart = line_.size();
+        AppendInputText(line_, verdict.Input);
+        PadTo(line_, DisplayWidth(std::string_view(line_).substr(inputStart)), IdNumberLength);
+        line_ += "  ";
+        if (verdict.IsValid()) {
+            line_ += verdict.Reading.PlainNumber();
+            line_ += ValidColumns(verdict);
+        } else {
+            line_ += "-         ";
+            AppendTextColumns(line_, verdict, columnLabel_);
+        }
+        output_.Append(line_);
+    }
+
+private:
+    static constexpr std::size_t LineNumberWidth = 6;
+    static constexpr std::size_t KindCount = 4;
+    static constexpr std::size_t GenderCount = 3;
+    static constexpr std::size_t CategoryCount = 5;
+    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
+    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
+    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
+
+    // The columns after a valid number depend on its region, kind, gender
+    // and category alone, and a list repeats few of those: each one's are
+    // made once, when first needed.
+    const std::string& ValidColumns(const LineVerdict& verdict)
+    {
+        const StrictReading& reading = verdict.Reading;
+        std::size_t index = static_cast<std::size_t>(reading.Region->ListPosition);
+        index = index * KindCount + static_cast<std::size_t>(reading.Kind);
+        index = index * GenderCount + static_cast<std::size_t>(reading.Gender);
+        index = index * CategoryCount + static_cast<std::size_t>(reading.Category);
+        std::string& columns = validColumns_[index];
+        if (columns.empty())
+            AppendTextColumns(columns, verdict, columnLabel_);
+        return columns;
+    }
+
+    // One input: the line number, right-aligned as in a numbered listing;
+    // several: file:line, as compilers and grep write them.
+    std::string_view PlaceOf(std::uint64_t lineNumber)
+    {
+        char* const end = digits_.data() + digits_.size();
+        char* first = end;
+        do {
+            *--first = static_cast<char>('0' + lineNumber % 10);
+            lineNumber /= 10;
+        } while (lineNumber > 0);
+        if (nameInputs_) {
+            place_.resize(nameLength_);
+            place_.append(first, end);
+            return place_;
+        }
+        while (end - first < static_cast<std::ptrdiff_t>(LineNumberWidth))
+            *--first = ' ';
+        return {first, end};
+    }
+
+    OutputBuffer& output_;
+    bool nameInputs_;
+    std::string columnLabel_;
+    std::vector<std::string> validColumns_;
+    std::array<char, 20> digits_{}; // a line number's, right-aligned
+    std::string place_;             // with several inputs: the input's name, a colon, the line number
+    std::size_t nameLength_ = 0;    // the name and colon's length
+    std::string line_;           // kept to reuse its memory
+};
+
+// One JSON object per line.
+class JsonReport : public Report {
+public:
+    explicit JsonReport(OutputBuffer& output) : output_(output) {}
+
+    void BeginInput(std::string_view name) override { name_ = Printable(name); }
+
+    void Add(const LineVerdict& verdict, std::span<const std::string>) override
+    {
+        input_.clear();
+        AppendInputText(input_, verdict.Input);
+        json_.clear();
+        AppendJsonObject(json_, {name_, verdict.LineNumber, input_, verdict}, AllFields);
+        output_.Append(json_);
+    }
+
+private:
+    OutputBuffer& output_;
+    std::string name_;
+    std::string input_; // kept to reuse its memory
+    std::string json_;  // likewise
+};
+
+// Comma-separated values under a heading row. In column mode each row's
+// own fields come first, padded to the table's width so that the columns
+// added after them line up, and each input's rows come under a heading of
+// their own.
+class CsvReport : public Report {
+public:
+    CsvReport(OutputBuffer& output, bool echoRows) : output_(output), echoRows_(echoRows)
+    {
+        if (echoRows_)
+            return;
+        std::string heading;
+        AppendCsvHeading(heading, AllFields);
+        output_.Append(heading);
+    }
+
+    void BeginInput(std::string_view name) override
+    {
+        name_ = Printable(name);
+        width_ = 0;
+    }
+
+    void BeginTable(std::span<const std::string> header, std::size_t width) override
+    {
+        if (!echoRows_)
+            return;
+        width_ = width;
+        csv_.clear();
+        for (std::size_t i = 0; i < width; ++i) {
+            if (i < header.size())
+                AppendCsvField(csv_, Printable(header[i]));
+            csv_ += ',';
+        }
+        AppendCsvHeading(csv_, AllButInput);
+        output_.Append(csv_);
+    }
+
+    void Add(const LineVerdict& verdict, std::span<const std::string> row) override
+    {
+        csv_.clear();
+        input_.clear();
+        if (echoRows_) {
+            for (std::size_t i = 0; i < std::max(width_, row.size()); ++i) {
+                if (i < row.size()) {
+                    shown_.clear();
+                    AppendPrintable(shown_, row[i]);
+                    AppendCsvField(csv_, shown_);
+                }
+                csv_ += ',';
+            }
+            AppendCsvRecord(csv_, {name_, verdict.LineNumber, input_, verdict}, AllButInput);
+        } else {
+            AppendInputText(input_, verdict.Input);
+            AppendCsvRecord(csv_, {name_, verdict.LineNumber, input_, verdict}, AllFields);
+        }
+        output_.Append(csv_);
+    }
+
+private:
+    OutputBuffer& output_;
+    bool echoRows_;
+    std::size_t width_ = 0;
+    std::string name_;
+    std::string input_; // kept to reuse its memory
+    std::string shown_; // likewise
+    std::string csv_;   // likewise
+};
 
 } // namespace
 
-TextReport::TextReport(OutputBuffer& output, bool nameInputs)
-    : output_(output), nameInputs_(nameInputs), validColumns_(ValidCombinations)
+void Report::BeginTable(std::span<const std::string>, std::size_t)
 {
 }
 
-void TextReport::BeginInput(std::string_view name)
+std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer& output)
 {
-    if (nameInputs_)
-        prefix_ = Printable(name) + ": ";
-}
-
-void TextReport::AddAnyLine(const InputLine& line, const StrictReading& result)
-{
-    output_.Append(prefix_);
-    if (result.IsValid() && line.Text.size() == IdNumberLength)
-        return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
-    // Anything else may need escaping and padding.
-    scratch_.clear();
-    AppendInputText(scratch_, line);
-    PadTo(scratch_, CharacterCount(scratch_), IdNumberLength);
-    scratch_ += "  ";
-    if (result.IsValid()) {
-        scratch_ += result.PlainNumber();
-        scratch_ += ValidColumns(result);
-    } else {
-        scratch_ += "-         ";
-        AppendTextColumns(scratch_, result);
-    }
-    output_.Append(scratch_);
-}
-
-void TextReport::MakeValidColumns(std::string& columns, const StrictReading& result)
-{
-    AppendTextColumns(columns, result);
-}
-
-void JsonReport::BeginInput(std::string_view name)
-{
-    quotedName_.clear();
-    AppendJsonString(quotedName_, Printable(name));
-}
-
-void JsonReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
-{
-    input_.clear();
-    AppendInputText(input_, line);
-    json_.clear();
-    json_ += "{\"file\":";
-    json_ += quotedName_;
-    json_ += ",\"line\":";
-    json_ += DecimalText(lineNumber);
-    json_ += ",\"input\":";
-    AppendJsonString(json_, input_);
-    json_ += ",\"number\":";
-    AppendJsonStringOrNull(json_, result.PlainNumber());
-    json_ += ",\"valid\":";
-    json_ += result.IsValid() ? "true" : "false";
-    json_ += ",\"kind\":";
-    AppendJsonStringOrNull(json_, NamesOf(result.Kind).Code);
-    json_ += ",\"category\":";
-    AppendJsonStringOrNull(json_, NamesOf(result.Category).Code);
-    json_ += ",\"region\":";
-    AppendJsonStringOrNull(json_, RegionText(result));
-    json_ += ",\"gender\":";
-    AppendJsonStringOrNull(json_, NamesOf(result.Gender).Code);
-    json_ += ",\"reason\":";
-    AppendJsonStringOrNull(json_, NamesOf(result.Reason).Code);
-    json_ += ",\"position\":";
-    AppendJsonNumberOrNull(json_, FaultPosition(result));
-    json_ += ",\"expected_check_digit\":";
-    AppendJsonNumberOrNull(json_, result.ExpectedCheckDigit);
-    json_ += "}\n";
-    output_.Append(json_);
-}
-
-CsvReport::CsvReport(OutputBuffer& output) : output_(output)
-{
-    output_.Append("file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n");
-}
-
-void CsvReport::BeginInput(std::string_view name)
-{
-    name_.clear();
-    AppendCsvField(name_, Printable(name));
-}
-
-void CsvReport::Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result)
-{
-    input_.clear();
-    AppendInputText(input_, line);
-    csv_ = name_;
-    Field(DecimalText(lineNumber));
-    csv_ += ',';
-    AppendCsvField(csv_, input_);
-    Field(result.PlainNumber());
-    Field(result.IsValid() ? "true" : "false");
-    Field(NamesOf(result.Kind).Code);
-    Field(NamesOf(result.Category).Code);
-    Field(RegionText(result));
-    Field(NamesOf(result.Gender).Code);
-    Field(NamesOf(result.Reason).Code);
-    OptionalNumberField(FaultPosition(result));
-    OptionalNumberField(result.ExpectedCheckDigit);
-    csv_ += '\n';
-    output_.Append(csv_);
-}
-
-void CsvReport::Field(std::string_view text)
-{
-    csv_ += ',';
-    csv_ += text;
-}
-
-void CsvReport::OptionalNumberField(std::optional<int> number)
-{
-    csv_ += ',';
-    if (number)
-        csv_ += DecimalText(static_cast<std::uint64_t>(*number));
-}
-
-Report MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs)
-{
-    switch (format) {
-    case ReportFormat::Json: return Report(std::in_place_type<JsonReport>, output);
-    case ReportFormat::Csv: return Report(std::in_place_type<CsvReport>, output);
+    switch (settings.Format) {
+    case ReportFormat::Json: return std::make_unique<JsonReport>(output);
+    case ReportFormat::Csv: return std::make_unique<CsvReport>(output, settings.EchoRows);
     case ReportFormat::Text: break;
     }
-    return Report(std::in_place_type<TextReport>, output, severalInputs);
+    return std::make_unique<TextReport>(output, settings);
+}
+
+void AppendNumberCsvHeading(std::string& csv)
+{
+    AppendCsvHeading(csv, NumberFields);
+}
+
+void AppendNumberCsv(std::string& csv, const StrictReading& reading)
+{
+    const LineVerdict verdict{0, {}, reading, false};
+    AppendCsvRecord(csv, {{}, 0, {}, verdict}, NumberFields);
+}
+
+void AppendNumberJson(std::string& json, const StrictReading& reading)
+{
+    const LineVerdict verdict{0, {}, reading, false};
+    AppendJsonObject(json, {{}, 0, {}, verdict}, NumberFields);
 }
 
 } // namespace idcard::cli

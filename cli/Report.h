@@ -1,138 +1,58 @@
 #pragma once
 
 #include "cli/CommandTypes.h"
-#include "cli/LineSplitter.h"
+#include "cli/InputLine.h"
 #include "cli/OutputBuffer.h"
 #include "core/StrictReading.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace idcard::cli {
 
-// Each format writes what check found, one output line per input line.
-// BeginInput comes before the first line of each input ("-" is standard
-// input); Add once for every line.
+// What check found on one line, or on the chosen field of one row.
+struct LineVerdict {
+    std::uint64_t LineNumber = 0; // the file's own, blank lines counted
+    InputLine Input;
+    StrictReading Reading;
+    bool RowTooShort = false; // the row has no such column: nothing was read
 
-// Aligned columns: the input as typed, the number in its plain form,
-// verdict, region, gender, description. Names its inputs only when there
-// are several.
-class TextReport {
-public:
-    TextReport(OutputBuffer& output, bool nameInputs);
-
-    void BeginInput(std::string_view name);
-
-    // Kept in the header so that the line loop can inline it: a valid
-    // number needs so little work that a call for each line would show.
-    void Add(std::uint64_t, const InputLine& line, const StrictReading& result)
-    {
-        if (prefix_.empty() && result.IsValid() && line.Text.size() == IdNumberLength)
-            return AddValid(line.Text, result.PlainNumber(), ValidColumns(result));
-        AddAnyLine(line, result);
-    }
-
-private:
-    static constexpr std::size_t KindCount = 4;
-    static constexpr std::size_t GenderCount = 3;
-    static constexpr std::size_t CategoryCount = 5;
-    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
-    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
-    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
-    static constexpr std::size_t ValidCombinations = RegionTable.size() * KindCount * GenderCount * CategoryCount;
-
-    // Where the columns of a valid number with this region, kind, gender
-    // and category are kept.
-    static std::size_t ValidColumnsIndex(const StrictReading& result)
-    {
-        std::size_t index = static_cast<std::size_t>(result.Region->ListPosition);
-        index = index * KindCount + static_cast<std::size_t>(result.Kind);
-        index = index * GenderCount + static_cast<std::size_t>(result.Gender);
-        return index * CategoryCount + static_cast<std::size_t>(result.Category);
-    }
-
-    // Everything after the number on the line of a valid one. A list
-    // repeats few combinations of region, kind, gender and category, so
-    // each one's columns are made once, when first needed.
-    const std::string& ValidColumns(const StrictReading& result)
-    {
-        std::string& columns = validColumns_[ValidColumnsIndex(result)];
-        if (columns.empty())
-            MakeValidColumns(columns, result);
-        return columns;
-    }
-
-    // A valid number typed in ten bytes is ten ASCII letters and digits,
-    // with nothing to escape or pad, so its line is put together right in
-    // the output. The plain form is copied in the two pieces the reading
-    // has just written it in, its two letters or digits and then its eight
-    // digits: a read that matches a fresh write is served from that write
-    // at once, while one that spans several must wait for all of them.
-    void AddValid(std::string_view typed, std::string_view plain, const std::string& columns)
-    {
-        char* const out = output_.Extend(2 * IdNumberLength + 2 + columns.size());
-        std::memcpy(out, typed.data(), IdNumberLength);
-        std::memcpy(out + IdNumberLength, "  ", 2);
-        char* const plainOut = out + IdNumberLength + 2;
-        plainOut[0] = plain[0];
-        plainOut[1] = plain[1];
-        std::memcpy(plainOut + 2, plain.data() + 2, IdNumberLength - 2);
-        std::memcpy(plainOut + IdNumberLength, columns.data(), columns.size());
-    }
-
-    // A name before the line, a number in other forms, or an invalid one.
-    void AddAnyLine(const InputLine& line, const StrictReading& result);
-    static void MakeValidColumns(std::string& columns, const StrictReading& result);
-
-    OutputBuffer& output_;
-    bool nameInputs_;
-    std::string prefix_;
-    std::vector<std::string> validColumns_;
-    std::string scratch_; // kept to reuse its memory
+    bool IsValid() const { return !RowTooShort && Reading.IsValid(); }
 };
 
-// One JSON object per line.
-class JsonReport {
-public:
-    explicit JsonReport(OutputBuffer& output) : output_(output) {}
+// The reason of a row too short for its column, beside those of a reading.
+inline constexpr std::string_view RowTooShortCode = "row_too_short";
 
-    void BeginInput(std::string_view name);
-    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
-
-private:
-    OutputBuffer& output_;
-    std::string quotedName_;
-    std::string input_; // scratch, kept to reuse its memory
-    std::string json_;  // likewise
+// What every format of a report needs to know before the first line.
+struct ReportSettings {
+    ReportFormat Format = ReportFormat::Text;
+    bool NameInputs = false;  // several inputs: each line names its own
+    std::string ColumnLabel;  // in column mode, the column as given: 3 or 'ID'
+    bool EchoRows = false;    // CSV in column mode: each row's own fields first
 };
 
-// Comma-separated values under a heading row.
-class CsvReport {
+// Writes what check found, one output line per line checked. BeginInput
+// comes before the first line of each input ("-" is standard input); in
+// column mode, BeginTable before its first row, with the header's fields
+// (none without a header) and the width the rows are padded to.
+class Report {
 public:
-    explicit CsvReport(OutputBuffer& output);
-
-    void BeginInput(std::string_view name);
-    void Add(std::uint64_t lineNumber, const InputLine& line, const StrictReading& result);
-
-private:
-    void Field(std::string_view text);
-    void OptionalNumberField(std::optional<int> number);
-
-    OutputBuffer& output_;
-    std::string name_;
-    std::string input_; // scratch, kept to reuse its memory
-    std::string csv_;   // likewise
+    virtual ~Report() = default;
+    virtual void BeginInput(std::string_view name) = 0;
+    virtual void BeginTable(std::span<const std::string> header, std::size_t width);
+    // row: the row's own fields, given when EchoRows is set.
+    virtual void Add(const LineVerdict& verdict, std::span<const std::string> row) = 0;
 };
 
-// The format is chosen once; check visits it once per input, so the loop
-// over the lines is compiled for each format and calls its Add directly.
-using Report = std::variant<TextReport, JsonReport, CsvReport>;
+std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer& output);
 
-Report MakeReport(ReportFormat format, OutputBuffer& output, bool severalInputs);
+// The fields that describe a number itself, its kind, category, region and
+// gender, written as check's JSON and CSV write them, for generate.
+void AppendNumberCsvHeading(std::string& csv);
+void AppendNumberCsv(std::string& csv, const StrictReading& reading);
+void AppendNumberJson(std::string& json, const StrictReading& reading);
 
 } // namespace idcard::cli

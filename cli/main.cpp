@@ -22,6 +22,8 @@ ExitStatus Run(const Command& command, OutputBuffer& output)
         output.Append(HelpText());
     } else if (std::holds_alternative<VersionRequest>(command)) {
         output.Append("varnolt-cli " VARNOLT_VERSION "\n");
+    } else if (std::holds_alternative<RegionsRequest>(command)) {
+        ListRegions(output);
     } else if (const auto* generate = std::get_if<GenerateOptions>(&command)) {
         Generate(*generate, output);
     } else {

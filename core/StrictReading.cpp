@@ -25,18 +25,12 @@ struct SecondCharacter {
     char Plain;
 };
 
-// The blanks beyond ASCII, in UTF-8. Neither starts with a continuation
-// byte nor may one of them end inside another character, so they can be
-// matched as bytes at either end of a text.
-constexpr std::string_view IdeographicSpace = "\xE3\x80\x80"; // U+3000
-constexpr std::string_view NoBreakSpace = "\xC2\xA0";          // U+00A0
-
 // The length of the blank that starts or ends the text, or 0.
 std::size_t LeadingBlankLength(std::string_view text)
 {
     if (IsSurroundingBlank(text.front()))
         return 1;
-    for (std::string_view blank : {IdeographicSpace, NoBreakSpace}) {
+    for (std::string_view blank : WideBlanks) {
         if (text.starts_with(blank))
             return blank.size();
     }
@@ -47,7 +41,7 @@ std::size_t TrailingBlankLength(std::string_view text)
 {
     if (IsSurroundingBlank(text.back()))
         return 1;
-    for (std::string_view blank : {IdeographicSpace, NoBreakSpace}) {
+    for (std::string_view blank : WideBlanks) {
         if (text.ends_with(blank))
             return blank.size();
     }
@@ -197,11 +191,9 @@ void ReadAsciiNumber(std::string_view number, StrictReading& result)
     result.ExpectedCheckDigit = expected;
     if (DigitAt(number, IdNumberLength - 1) != expected)
         return Fail(result, InvalidReason::WrongCheckDigit, 10);
-    // Written as its first two characters and its eight digits, the pieces
-    // a report copies it in.
     result.Plain[0] = result.Region->Letter;
     result.Plain[1] = second->Plain;
-    std::memcpy(result.Plain.data() + DigitsStart, number.data() + DigitsStart, DigitCount);
+    std::copy_n(number.begin() + DigitsStart, DigitCount, result.Plain.begin() + DigitsStart);
 }
 
 // Folds a trimmed text of any characters into the ten bytes they count as,

@@ -8,7 +8,7 @@ _varnolt_cli()
     local command="" word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            generate | check)
+            generate | check | regions)
                 command=$word
                 break
                 ;;
@@ -24,25 +24,41 @@ _varnolt_cli()
             return
             ;;
         --gender)
-            COMPREPLY=($(compgen -W '1 2 any' -- "$cur"))
+            COMPREPLY=($(compgen -W '1 2 male female any' -- "$cur"))
             return
             ;;
         --kind)
             COMPREPLY=($(compgen -W 'national resident' -- "$cur"))
             return
             ;;
+        --category)
+            COMPREPLY=($(compgen -W 'foreign_or_stateless national_without_household_registration hong_kong_or_macao mainland_china any' -- "$cur"))
+            return
+            ;;
+        --column)
+            return
+            ;;
+        --delimiter)
+            COMPREPLY=($(compgen -W 'tab , ";" "|"' -- "$cur"))
+            return
+            ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'utf-8 big5' -- "$cur"))
+            return
+            ;;
     esac
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'generate check --help --version' -- "$cur"))
+            COMPREPLY=($(compgen -W 'generate check regions --help --version' -- "$cur"))
             ;;
         generate)
-            COMPREPLY=($(compgen -W '--count --region --gender --kind --seed' -- "$cur"))
+            COMPREPLY=($(compgen -W '--count --region --gender --kind --category --unique --seed --json --csv' -- "$cur"))
             ;;
+        regions) ;;
         check)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--json --csv' -- "$cur"))
+                COMPREPLY=($(compgen -W '--json --csv --bom --invalid-only --summary --column --header --delimiter --encoding' -- "$cur"))
             else
                 _filedir
             fi

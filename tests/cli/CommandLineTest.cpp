@@ -92,15 +92,31 @@ const UsageCase usageCases[] = {
     {"RegionNamesABadCharacterWhole", {"generate", "--region", "A台"}, "not '台' in 'A台'"},
     {"RegionAnyAmongLetters", {"generate", "--region", "any,A"}, "--region takes any alone, not among letters: 'any' in 'any,A'"},
     {"RegionAnyRunTogether", {"generate", "--region=BAnyC"}, "'Any' in 'BAnyC'"},
-    {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2 or any, not '3'"},
+    {"GenderThree", {"generate", "--gender", "3"}, "--gender takes 1, 2, male, female or any, not '3'"},
     {"KindUnknown", {"generate", "--kind", "legacy"}, "--kind takes national or resident"},
     {"SeedNotANumber", {"generate", "--seed", "0x10"}, "--seed takes a whole number"},
-    {"GenerateUnknownOption", {"generate", "--json"}, "unknown option '--json' for generate"},
+    {"GenerateUnknownOption", {"generate", "--header"}, "unknown option '--header' for generate"},
     {"GenerateWithFileName", {"generate", "numbers.txt"}, "generate takes only options"},
     {"JsonAndCsv", {"check", "--json", "--csv"}, "choose one of --json and --csv"},
     {"FlagWithValue", {"check", "--json=yes"}, "--json takes no value"},
     {"CheckUnknownOption", {"check", "--count", "3"}, "unknown option '--count' for check"},
     {"ControlCharactersAreEscaped", {"generate", "--kind", "\x1b[31m"}, "not '\\x1B[31m'"},
+    {"CategoryUnknown", {"generate", "--category", "tourist"}, "--category takes foreign_or_stateless, "},
+    {"CategoryOnANationalId", {"generate", "--kind", "national", "--category", "mainland_china"},
+     "--category is for resident certificates"},
+    {"UniqueCountBeyondTheNumbersThereAre",
+     {"generate", "--unique", "--region", "A", "--gender", "male", "--category", "mainland_china", "--count", "1000001"},
+     "--unique: the options allow 1000000 different numbers, not 1000001"},
+    {"GenerateJsonAndCsv", {"generate", "--json", "--csv"}, "choose one of --json and --csv"},
+    {"RegionsTakesNothingMore", {"regions", "A"}, "regions takes nothing more, not 'A'"},
+    {"BomWithoutCsv", {"check", "--bom"}, "--bom goes with --csv"},
+    {"HeaderWithoutColumn", {"check", "--header"}, "--header goes with --column"},
+    {"DelimiterWithoutColumn", {"check", "--delimiter", ";"}, "--delimiter goes with --column"},
+    {"DelimiterOfTwoCharacters", {"check", "--column", "2", "--delimiter", ";;"}, "--delimiter takes tab or one"},
+    {"DelimiterQuote", {"check", "--column", "2", "--delimiter=\""}, "other than a quote or a line break"},
+    {"ColumnZero", {"check", "--column", "0"}, "--column takes a column number from 1"},
+    {"ColumnWithoutValue", {"check", "--column"}, "--column needs a value"},
+    {"EncodingUnknown", {"check", "--encoding", "latin1"}, "--encoding takes utf-8 or big5, not 'latin1'"},
 };
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
@@ -125,8 +141,9 @@ TEST(Help, NamesBothCommandsAndEveryOption)
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* word : {"generate", "check", "--count", "--region", "--gender", "--kind", "--seed",
-                                 "--json", "--csv", "Exit status"})
+        for (const char* word : {"generate", "check", "regions", "--count", "--region", "--gender", "--kind",
+                                 "--category", "--unique", "--seed", "--json", "--csv", "--column", "--header",
+                                 "--delimiter", "--encoding", "--bom", "--invalid-only", "--summary", "Exit status"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -160,23 +177,24 @@ TEST(CheckReport, TextNamesKindRegionGenderAndTheFirstFault)
                               "A1\u202E3456789\n";
     const CliRun run = RunCli({"check"}, input);
     EXPECT_EQ(run.exitStatus, SomeInvalid);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "varnolt-cli: note: standard input line 10 is not UTF-8; if the file comes from an older "
+                       "Traditional-Chinese Windows, try --encoding big5\n");
     EXPECT_EQ(run.out, Joined({
-        "A123456789  A123456789  valid    台北市(A)  male    national ID",
-        "b970000009  B970000009  valid    台中市(B)  female  resident certificate, national without household registration",
-        "AA12345675  AA12345675  valid    台北市(A)  male    legacy resident certificate",
-        "A123456788  -           invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
-        "A12345      -           invalid  -          -       wrong length, not 10 characters",
-        "1123456789  -           invalid  -          -       first character is not a region letter",
-        "A323456789  -           invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
-        "A1234x6789  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
-        "\\xFF\\xFE junk\\\\  -           invalid  -          -       wrong length, not 10 characters",
-        "Ａ１２３４５６７８９  A123456789  valid    台北市(A)  male    national ID",
-        "ａ123456789  A123456789  valid    台北市(A)  male    national ID",
-        "台123456789  -           invalid  -          -       first character is not a region letter",
-        "Ａ１２３４台６７８９  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
-        "A1\u06623456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
-        "A1\\xE2\\x80\\xAE3456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
+        "     1  A123456789  A123456789  valid    台北市(A)  male    national ID",
+        "     2  b970000009  B970000009  valid    台中市(B)  female  resident certificate, national without household registration",
+        "     3  AA12345675  AA12345675  valid    台北市(A)  male    legacy resident certificate",
+        "     4  A123456788  -           invalid  台北市(A)  male    national ID: wrong check digit, expected 9",
+        "     5  A12345      -           invalid  -          -       wrong length, not 10 characters",
+        "     6  1123456789  -           invalid  -          -       first character is not a region letter",
+        "     7  A323456789  -           invalid  台北市(A)  -       second character is not 1, 2, 8, 9 or A to D",
+        "     8  A1234x6789  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "    10  \\xFF\\xFE junk\\\\  -           invalid  -          -       wrong length, not 10 characters",
+        "    11  Ａ１２３４５６７８９  A123456789  valid    台北市(A)  male    national ID",
+        "    12  ａ123456789  A123456789  valid    台北市(A)  male    national ID",
+        "    13  台123456789  -           invalid  -          -       first character is not a region letter",
+        "    14  Ａ１２３４台６７８９  -           invalid  台北市(A)  male    national ID: not a digit at position 6",
+        "    15  A1\u06623456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
+        "    16  A1\\xE2\\x80\\xAE3456789  -           invalid  台北市(A)  male    national ID: not a digit at position 3",
     }));
 }
 
@@ -211,6 +229,31 @@ TEST(CheckReport, CsvHasAHeadingAndQuotesOnlyWhereNeeded)
         file + ",2,\"A1,\"\"x\"\"\",,false,,,,,wrong_length,,",
         file + ",4,fｂ00000006,FB00000006,true,legacy_resident_certificate,,台北縣(F),female,,,6",
     }));
+}
+
+// A spreadsheet's export, ready for one: the mark Windows spreadsheet
+// programs need, the row's own fields, and the count on standard error.
+TEST(CheckReport, SpreadsheetColumnToCsvWithMarkAndSummary)
+{
+    const std::string file = WriteTempFile("people.csv", "name,id\r\n\"Lin, Mei\",A123456789\r\nWang,A12\r\n");
+    const CliRun run = RunCli({"check", "--column", "id", "--csv", "--bom", "--summary", file});
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    EXPECT_EQ(run.out, "\xEF\xBB\xBF" + Joined({
+        "name,id,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        "\"Lin, Mei\",A123456789," + file + ",2,A123456789,true,national_id,,台北市(A),male,,,9",
+        "Wang,A12," + file + ",3,,false,,,,,wrong_length,,",
+    }));
+    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 blank skipped\n  wrong_length: 1\n");
+}
+
+TEST(CheckReport, ColumnMissingFromTheHeaderIsAUsageProblem)
+{
+    const std::string file = WriteTempFile("people.csv", "name,number\nx,A123456789\n");
+    const CliRun run = RunCli({"check", "--column", "id", file});
+    EXPECT_EQ(run.exitStatus, Trouble);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "varnolt-cli: cannot check '" + file + "': it has no column 'id'; its header has 'name', "
+                       "'number'\n");
 }
 
 // --- check: inputs and exit statuses ----------------------------------------
@@ -265,26 +308,32 @@ TEST(CheckInputs, MissingFileIsNamedAndTheOthersAreStillChecked)
     EXPECT_EQ(run.exitStatus, Trouble);
     EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + missing + "': No such file or directory\n");
     EXPECT_EQ(run.OutLines(),
-              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
-                                        bad + ": A123456788  -           invalid  台北市(A)  male    national ID: "
+              (std::vector<std::string>{good + ":1  A123456789  A123456789  valid    台北市(A)  male    national ID",
+                                        bad + ":1  A123456788  -           invalid  台北市(A)  male    national ID: "
                                               "wrong check digit, expected 9"}));
 }
 
-// A UTF-16 file read line by line would be nonsense: it is refused by name,
-// whichever byte order its mark gives, and the other inputs are checked.
-TEST(CheckInputs, Utf16FileIsRefusedAndTheOthersAreStillChecked)
+// What Notepad saves as "Unicode": UTF-16 with a byte-order mark, of
+// either byte order, gets the verdicts of the same text in UTF-8.
+TEST(CheckInputs, Utf16FilesAreReadAsTheirMarkSays)
 {
-    const std::string little = WriteTempFile("little.txt", std::string("\xFF\xFE" "A\0" "1\0", 6));
-    const std::string big = WriteTempFile("big.txt", std::string("\xFE\xFF" "\0A", 4));
-    const std::string good = WriteTempFile("good.txt", "\xEF\xBB\xBF" "A123456789\n");
-    const CliRun run = RunCli({"check", little, good, big, "-"}, "B970000009\n");
-    EXPECT_EQ(run.exitStatus, Trouble);
-    EXPECT_EQ(run.err, "varnolt-cli: cannot read '" + little + "': it is UTF-16 text; save it as UTF-8\n"
-                       "varnolt-cli: cannot read '" + big + "': it is UTF-16 text; save it as UTF-8\n");
-    EXPECT_EQ(run.OutLines(),
-              (std::vector<std::string>{good + ": A123456789  A123456789  valid    台北市(A)  male    national ID",
-                                        "-: B970000009  B970000009  valid    台中市(B)  female  resident "
-                                        "certificate, national without household registration"}));
+    const std::u16string text = u"A123456789\r\n\u3000Ａ１２３４５６７８９\r\nA123456788\r\n";
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    for (char16_t unit : text) {
+        little += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        big += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    const CliRun utf8 = RunCli({"check", "--json"}, "A123456789\r\n\u3000Ａ１２３４５６７８９\r\nA123456788\r\n");
+    for (const std::string& file : {WriteTempFile("little.txt", little), WriteTempFile("big.txt", big)}) {
+        const CliRun run = RunCli({"check", "--json", file});
+        EXPECT_EQ(run.exitStatus, SomeInvalid);
+        EXPECT_EQ(run.err, "");
+        std::string expected = utf8.out;
+        for (std::size_t at = 0; (at = expected.find("\"file\":\"-\"", at)) != std::string::npos;)
+            expected.replace(at, 10, "\"file\":\"" + file + "\"");
+        EXPECT_EQ(run.out, expected);
+    }
 }
 
 TEST(CheckInputs, DirectoryIsAnUnreadableFile)
@@ -309,7 +358,7 @@ TEST(CheckInputs, ChineseFileNamesAreOpened)
     const std::string file = WriteTempFile("身分證.txt", "A123456789\n");
     const CliRun run = RunCli({"check", file, file + ".缺"});
     EXPECT_EQ(run.exitStatus, Trouble);
-    EXPECT_EQ(run.out, file + ": A123456789  A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.out, file + ":1  A123456789  A123456789  valid    台北市(A)  male    national ID\n");
     EXPECT_EQ(run.err, "varnolt-cli: cannot open '" + file + ".缺': No such file or directory\n");
 }
 
@@ -330,7 +379,7 @@ TEST(CheckInputs, AfterDoubleDashEverythingIsAFileName)
     WriteTempFile("--json", "A123456789\n");
     const CliRun run = RunCli({"check", "--", "--json"});
     EXPECT_EQ(run.exitStatus, AllValid);
-    EXPECT_EQ(run.out, "A123456789  A123456789  valid    台北市(A)  male    national ID\n");
+    EXPECT_EQ(run.out, "     1  A123456789  A123456789  valid    台北市(A)  male    national ID\n");
 }
 
 TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
@@ -391,8 +440,8 @@ TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     const std::vector<std::string> lines = run.OutLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
-    EXPECT_EQ(lines[1], "A123456789  A123456789  valid    台北市(A)  male    national ID");
+    EXPECT_EQ(lines[0], "     1  " + std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
+    EXPECT_EQ(lines[1], "     2  A123456789  A123456789  valid    台北市(A)  male    national ID");
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
 }
 
@@ -584,6 +633,48 @@ TEST(Generate, MillionNumbersStreamInBoundedMemory)
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out.size(), 11'000'000u);
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"generate", "--count", "1"}) + AllowedGrowthKiB);
+}
+
+TEST(Generate, UniqueRunHasNoRepeat)
+{
+    const CliRun run = RunCli({"generate", "--unique", "--count", "30000", "--region", "A", "--gender", "1",
+                               "--category", "hong_kong_or_macao", "--seed", "4"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> numbers = run.OutLines();
+    EXPECT_EQ(numbers.size(), 30000u);
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
+    EXPECT_TRUE(std::ranges::all_of(numbers, [](const std::string& n) { return n.starts_with("A88"); }));
+}
+
+// The names check prints stand for the digits.
+TEST(Generate, GenderByNameAsCheckPrintsIt)
+{
+    EXPECT_EQ(RunCli({"generate", "--count", "50", "--seed", "6", "--gender", "Female"}).out,
+              RunCli({"generate", "--count", "50", "--seed", "6", "--gender", "2"}).out);
+}
+
+TEST(Generate, CsvAndJsonDescribeEachNumber)
+{
+    EXPECT_EQ(RunCli({"generate", "--csv", "--count", "3", "--seed", "42"}).out, Joined({
+        "number,kind,category,region,gender",
+        "F103413005,national_id,,台北縣(F),male",
+        "D213473595,national_id,,台南市(D),female",
+        "H109186714,national_id,,桃園縣(H),male",
+    }));
+    EXPECT_EQ(RunCli({"generate", "--json", "--seed", "7", "--kind", "resident", "--region", "A,Z", "--gender", "2"}).out,
+              R"j({"number":"Z913468470","kind":"resident_certificate","category":"foreign_or_stateless",)j"
+              R"j("region":"連江縣(Z)","gender":"female"})j" "\n");
+}
+
+TEST(Regions, ListsEveryLetterWithItsCodeAndName)
+{
+    const CliRun run = RunCli({"regions"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), RegionTable.size());
+    EXPECT_EQ(lines[0], "A  10  台北市");
+    EXPECT_EQ(lines[8], "I  34  嘉義市");
+    EXPECT_EQ(lines[25], "Z  33  連江縣");
 }
 
 // --- Round trip -------------------------------------------------------------------

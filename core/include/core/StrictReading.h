@@ -75,9 +75,15 @@ constexpr bool IsSurroundingBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The text without the blanks around it: ASCII white space, the
+// The blanks beyond ASCII that may surround a number, in UTF-8: the
 // ideographic space U+3000 that a Chinese input method types, and the
-// no-break space U+00A0.
+// no-break space U+00A0. Neither starts with a continuation byte nor may
+// one of them end inside another character, so they can be matched as
+// bytes at either end of a text.
+inline constexpr std::array<std::string_view, 2> WideBlanks{"\xE3\x80\x80", "\xC2\xA0"};
+
+// The text without the blanks around it: ASCII white space and the wide
+// blanks.
 std::string_view TrimSurroundingBlanks(std::string_view text);
 
 // The strict reading of one number of any kind, as a bulk check needs it:

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "cli/InputLine.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace idcard::cli {
+
+// One row of a delimited file, as the reader hands it over.
+struct CsvRow {
+    std::uint64_t LineNumber = 0; // the line of the file the row starts on
+    std::size_t FieldCount = 0;
+    bool Blank = false;           // an empty line, or one of blanks alone
+    InputLine Chosen;             // the chosen field, trimmed; empty when the row has none
+    std::span<const std::string> Fields; // every field as read, when they are kept
+};
+
+// Cuts a delimited text, fed chunk by chunk, into rows, as RFC 4180 reads
+// a CSV file and spreadsheet programs write one: a field that starts with a
+// quote runs to the next lone quote, and holds delimiters, line breaks and
+// doubled quotes (one quote each); CRLF ends a row as LF does. What breaks
+// those rules is read as the spreadsheets read it, not refused: a quote
+// inside an unquoted field, or after a closing one, is a character.
+//
+// Of each row it keeps the chosen field as a line to check, in fixed
+// memory; every field only when asked, up to KeptRowLength bytes of them.
+class CsvReader {
+public:
+    static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+    static constexpr std::size_t KeptRowLength = 1024 * 1024;
+
+    explicit CsvReader(char delimiter) : delimiter_(delimiter) {}
+
+    // The field to check, from 0; NoColumn for none. Takes effect from the
+    // next row on, so that a header row can choose it.
+    void ChooseColumn(std::size_t column) { column_ = column; }
+    void KeepFields(bool keep) { keepFields_ = keep; }
+
+    // Calls onRow(const CsvRow&) for every row that ends in the text.
+    template <typename OnRow>
+    void Feed(std::string_view text, OnRow&& onRow)
+    {
+        FeedChunk(text, onRow);
+        EndChunk();
+    }
+
+    // The last row, when the text does not end with a line break.
+    template <typename OnRow>
+    void Finish(OnRow&& onRow)
+    {
+        if (pendingCr_)
+            AddContent("\r");
+        pendingCr_ = false;
+        openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
+        if (rowStarted_)
+            EndRow(onRow);
+    }
+
+    // The line where a quote opened that the text never closed, or 0: the
+    // rest of the text after it was read as one field.
+    std::uint64_t OpenQuoteLine() const { return openQuoteLine_; }
+
+private:
+    enum class State {
+        Unquoted,   // in a field that does not start with a quote, or before any
+        Quoted,     // inside quotes
+        AfterQuote, // just after a quote inside quotes: a doubled one, or the end
+    };
+
+    // How much of the chosen field has come in the current row.
+    enum class Chosen { Empty, OneRun, Pieces };
+
+    template <typename OnRow>
+    void FeedChunk(std::string_view text, OnRow&& onRow)
+    {
+        const char* next = text.data();
+        const char* const end = next + text.size();
+        while (next != end) {
+            rowStarted_ = true;
+            if (state_ == State::Quoted) {
+                const char* const runEnd = FindQuotedRunEnd(next, end);
+                AddContent({next, runEnd});
+                next = runEnd;
+                if (next != end) {
+                    state_ = State::AfterQuote;
+                    ++next;
+                }
+                continue;
+            }
+            if (pendingCr_) {
+                pendingCr_ = false;
+                if (*next != '\n')
+                    AddContent("\r");
+            }
+            if (state_ == State::AfterQuote) {
+                state_ = State::Unquoted;
+                if (*next == '"') {
+                    state_ = State::Quoted;
+                    AddContent("\"");
+                    ++next;
+                    continue;
+                }
+            }
+            const char* const runEnd = FindUnquotedRunEnd(next, end);
+            AddContent({next, runEnd});
+            next = runEnd;
+            if (next == end)
+                break;
+            const char c = *next++;
+            if (c == delimiter_) {
+                EndField();
+            } else if (c == '\n') {
+                ++lines_;
+                EndRow(onRow);
+            } else if (c == '\r') {
+                pendingCr_ = true;
+            } else if (fieldStarted_) {
+                AddContent("\"");
+            } else {
+                state_ = State::Quoted;
+                fieldStarted_ = true;
+                quoteLine_ = lines_ + 1;
+            }
+        }
+    }
+
+    const char* FindUnquotedRunEnd(const char* next, const char* end) const
+    {
+        while (next != end && *next != delimiter_ && *next != '\n' && *next != '\r' && *next != '"')
+            ++next;
+        return next;
+    }
+
+    // Line breaks inside quotes are the field's own, but still lines of
+    // the file.
+    const char* FindQuotedRunEnd(const char* next, const char* end)
+    {
+        while (next != end && *next != '"')
+            lines_ += *next++ == '\n';
+        return next;
+    }
+
+    void AddContent(std::string_view bytes)
+    {
+        if (bytes.empty())
+            return;
+        fieldStarted_ = true;
+        if (field_ == 0 && blank_)
+            blank_ = std::ranges::all_of(bytes, [](char c) { return IsSurroundingBlank(c); });
+        if (field_ == column_)
+            AddChosen(bytes);
+        if (keepFields_ && kept_ < KeptRowLength) {
+            const std::string_view room = bytes.substr(0, KeptRowLength - kept_);
+            fields_[field_] += room;
+            kept_ += room.size();
+        }
+    }
+
+    // The chosen field is looked at where it lies when it is one run of a
+    // chunk, as nearly every field is; only one in several runs, cut by a
+    // chunk boundary, a quote or a CR, is put together piece by piece.
+    void AddChosen(std::string_view bytes)
+    {
+        if (chosenState_ == Chosen::Empty) {
+            chosenRun_ = bytes;
+            chosenState_ = Chosen::OneRun;
+            return;
+        }
+        if (chosenState_ == Chosen::OneRun)
+            chosen_.Add(chosenRun_);
+        chosen_.Add(bytes);
+        chosenState_ = Chosen::Pieces;
+    }
+
+    // What lies in the chunk is copied before the next chunk comes.
+    void EndChunk()
+    {
+        if (chosenState_ == Chosen::OneRun) {
+            chosen_.Add(chosenRun_);
+            chosenState_ = Chosen::Pieces;
+        }
+        if (!chosenLine_.Text.empty() && chosenLine_.Text.data() != chosenCopy_.data()) {
+            chosenCopy_.assign(chosenLine_.Text);
+            chosenLine_.Text = chosenCopy_;
+        }
+    }
+
+    void EndField()
+    {
+        if (field_ == column_) {
+            if (chosenState_ == Chosen::OneRun)
+                chosenLine_ = LineOf(TrimSurroundingBlanks(chosenRun_));
+            else if (chosenState_ == Chosen::Pieces)
+                chosenLine_ = chosen_.Take();
+            chosenState_ = Chosen::Empty;
+        }
+        ++field_;
+        fieldStarted_ = false;
+        state_ = State::Unquoted;
+        if (keepFields_) {
+            if (fields_.size() <= field_)
+                fields_.emplace_back();
+            fields_[field_].clear();
+        }
+    }
+
+    template <typename OnRow>
+    void EndRow(OnRow&& onRow)
+    {
+        EndField();
+        CsvRow row;
+        row.LineNumber = rowLine_;
+        row.FieldCount = field_;
+        row.Blank = field_ == 1 && blank_;
+        if (column_ < field_)
+            row.Chosen = chosenLine_;
+        if (keepFields_)
+            row.Fields = std::span<const std::string>(fields_.data(), field_);
+        onRow(row);
+        rowLine_ = lines_ + 1;
+        field_ = 0;
+        kept_ = 0;
+        blank_ = true;
+        rowStarted_ = false;
+        chosenLine_ = {};
+        if (keepFields_)
+            fields_[0].clear();
+    }
+
+    char delimiter_;
+    std::size_t column_ = NoColumn;
+    bool keepFields_ = false;
+
+    State state_ = State::Unquoted;
+    bool pendingCr_ = false;    // a CR outside quotes that a LF may follow
+    bool fieldStarted_ = false; // the field has begun, so a quote is a character
+    bool rowStarted_ = false;
+    bool blank_ = true;         // the first field holds nothing but ASCII blanks so far
+    std::size_t field_ = 0;
+    std::uint64_t lines_ = 0;   // line breaks read
+    std::uint64_t rowLine_ = 1;
+    std::uint64_t quoteLine_ = 0;
+    std::uint64_t openQuoteLine_ = 0;
+    Chosen chosenState_ = Chosen::Empty;
+    std::string_view chosenRun_; // in OneRun: where the field lies in the chunk
+    PiecewiseLine chosen_;       // in Pieces
+    InputLine chosenLine_;       // the chosen field of the row, once it has ended
+    std::string chosenCopy_;     // where chosenLine_ is kept when its chunk has gone
+    std::vector<std::string> fields_{1};
+    std::size_t kept_ = 0;
+};
+
+} // namespace idcard::cli

@@ -1,0 +1,122 @@
+// The reader of delimited rows, in process: each input is fed whole and in
+// pieces of every small size, so that a row, a quote or a CRLF cut between
+// chunks is read as if it had come whole.
+
+#include "cli/CsvReader.h"
+
+#include "tests/support/NamedCase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using idcard::cli::CsvReader;
+using idcard::cli::CsvRow;
+
+namespace {
+
+// A row as the tests compare it: "line:field count:[chosen field]:fields"
+// with the fields joined by '|', or "line:blank".
+std::string Described(const CsvRow& row)
+{
+    if (row.Blank)
+        return std::to_string(row.LineNumber) + ":blank";
+    std::string text = std::to_string(row.LineNumber) + ':' + std::to_string(row.FieldCount) + ":["
+        + std::string(row.Chosen.Text) + "]:";
+    for (std::size_t i = 0; i < row.Fields.size(); ++i)
+        text += (i == 0 ? "" : "|") + row.Fields[i];
+    return text;
+}
+
+struct ReadResult {
+    std::vector<std::string> rows;
+    std::uint64_t openQuoteLine = 0;
+
+    bool operator==(const ReadResult&) const = default;
+};
+
+ReadResult Read(std::string_view text, char delimiter, std::size_t column, std::size_t pieceSize)
+{
+    CsvReader reader(delimiter);
+    reader.ChooseColumn(column);
+    reader.KeepFields(true);
+    ReadResult result;
+    const auto onRow = [&result](const CsvRow& row) { result.rows.push_back(Described(row)); };
+    for (std::size_t at = 0; at < text.size(); at += pieceSize)
+        reader.Feed(text.substr(at, pieceSize), onRow);
+    reader.Finish(onRow);
+    result.openQuoteLine = reader.OpenQuoteLine();
+    return result;
+}
+
+struct CsvCase : testsupport::NamedCase {
+    std::string text;
+    char delimiter;
+    std::size_t column; // from 0
+    std::vector<std::string> rows;
+    std::uint64_t openQuoteLine = 0;
+};
+
+const CsvCase csvCases[] = {
+    {"PlainFields", "a,b,c\n", ',', 1, {"1:3:[b]:a|b|c"}},
+    {"QuotedFieldHoldsTheDelimiter", "\"Lin, Mei\",A123456789\n", ',', 1, {"1:2:[A123456789]:Lin, Mei|A123456789"}},
+    {"DoubledQuoteIsOneQuote", "\"say \"\"hi\"\"\",x\n", ',', 0, {"1:2:[say \"hi\"]:say \"hi\"|x"}},
+    {"LineBreakInsideQuotesKeepsLinesCounted", "\"a\nb\",A1\nnext,B2\n", ',', 1,
+     {"1:2:[A1]:a\nb|A1", "3:2:[B2]:next|B2"}},
+    {"CrLfEndsARow", "a,A1\r\nb,B2\r\n", ',', 1, {"1:2:[A1]:a|A1", "2:2:[B2]:b|B2"}},
+    {"CrLfInsideQuotesIsTheFieldsOwn", "\"a\r\nb\",x\r\n", ',', 1, {"1:2:[x]:a\r\nb|x"}},
+    {"LoneCrIsACharacter", "a\rb,x\n", ',', 1, {"1:2:[x]:a\rb|x"}},
+    {"RowTooShortHasNoChosenField", "only\nx,y\n", ',', 1, {"1:1:[]:only", "2:2:[y]:x|y"}},
+    {"EmptyAndBlankLinesAreBlankRows", "\n  \t\n\r\na,b\n", ',', 1, {"1:blank", "2:blank", "3:blank", "4:2:[b]:a|b"}},
+    {"EmptyFieldsAreNoBlankRow", ",\n", ',', 0, {"1:2:[]:|"}},
+    {"EmptyQuotedFieldsAreFields", "\"\",\"\"\n", ',', 1, {"1:2:[]:|"}},
+    {"LastRowWithoutLineBreak", "a,b\nc,d", ',', 1, {"1:2:[b]:a|b", "2:2:[d]:c|d"}},
+    {"QuoteInsideAnUnquotedFieldIsACharacter", "a\"b,c\n", ',', 0, {"1:2:[a\"b]:a\"b|c"}},
+    {"TextAfterAClosingQuoteJoinsTheField", "\"a\"b,c\n", ',', 0, {"1:2:[ab]:ab|c"}},
+    {"QuoteAfterBlanksIsACharacter", " \"a\",b\n", ',', 0, {"1:2:[\"a\"]: \"a\"|b"}},
+    {"UnclosedQuoteTakesTheRest", "x,\"abc\nA1\n", ',', 0, {"1:2:[x]:x|abc\nA1\n"}, 1},
+    {"TabDelimiter", "a\tb, c\n", '\t', 1, {"1:2:[b, c]:a|b, c"}},
+    {"SemicolonDelimiterLeavesCommas", "a,b;c\n", ';', 0, {"1:2:[a,b]:a,b|c"}},
+    {"ChosenFieldIsTrimmedOfWideBlanksToo", "x,\u3000 A123456789\u00A0\n", ',', 1,
+     {"1:2:[A123456789]:x|\u3000 A123456789\u00A0"}},
+    {"NoColumnChosen", "a,b\n", ',', CsvReader::NoColumn, {"1:2:[]:a|b"}},
+};
+
+class CsvRead : public testing::TestWithParam<CsvCase> {};
+
+} // namespace
+
+TEST_P(CsvRead, RowsAreTheSameWhateverTheChunks)
+{
+    const CsvCase& c = GetParam();
+    const ReadResult expected{c.rows, c.openQuoteLine};
+    EXPECT_EQ(Read(c.text, c.delimiter, c.column, c.text.size() + 1), expected);
+    for (std::size_t pieceSize = 1; pieceSize <= 4; ++pieceSize)
+        EXPECT_EQ(Read(c.text, c.delimiter, c.column, pieceSize), expected) << "pieces of " << pieceSize;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CsvRead, testing::ValuesIn(csvCases), testsupport::CaseName);
+
+// A field is checked in fixed memory, and the row kept up to its limit,
+// however long either is.
+TEST(CsvReadLimits, HugeFieldIsCutAndRowKeptUpToItsLimit)
+{
+    CsvReader reader(',');
+    reader.ChooseColumn(0);
+    reader.KeepFields(true);
+    std::vector<std::string> seen;
+    const std::string piece(64 * 1024, '7');
+    const auto onRow = [&seen](const CsvRow& row) {
+        std::size_t kept = 0;
+        for (const std::string& field : row.Fields)
+            kept += field.size();
+        seen.push_back(std::to_string(row.Chosen.Text.size()) + (row.Chosen.Truncated ? "+" : "") + ' '
+                       + std::to_string(kept));
+    };
+    for (int i = 0; i < 40; ++i)
+        reader.Feed(piece, onRow);
+    reader.Feed(",x\nA1,y\n", onRow);
+    reader.Finish(onRow);
+    EXPECT_EQ(seen, (std::vector<std::string>{"64+ " + std::to_string(CsvReader::KeptRowLength), "2 3"}));
+}
