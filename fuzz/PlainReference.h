@@ -1,6 +1,6 @@
 #pragma once
 
-// A plain reading of one number, written apart from core/ and library/ so
+// A plain reading of one number, written apart from core/, cli/ and library/ so
 // that a mistake would have to be made twice, in two different ways, to
 // go unnoticed: decode, trim, fold, and read strictly with its own table
 // and weights.
@@ -104,9 +104,9 @@ struct Reading {
     std::string number; // the plain form of a valid number
 };
 
-inline Reading Read(std::string_view text)
+// The reading of a text already decoded into code points.
+inline Reading ReadPoints(std::vector<std::uint32_t> points)
 {
-    std::vector<std::uint32_t> points = Decode(text);
     while (!points.empty() && IsBlank(points.front()))
         points.erase(points.begin());
     while (!points.empty() && IsBlank(points.back()))
@@ -153,6 +153,11 @@ inline Reading Read(std::string_view text)
     }
     r.number = c;
     return r;
+}
+
+inline Reading Read(std::string_view text)
+{
+    return ReadPoints(Decode(text));
 }
 
 } // namespace plain

@@ -1,10 +1,10 @@
 // Runs the whole of check on arbitrary bytes, read in pieces whose sizes
-// the input chooses, and compares every report line with a plain reference
-// written here: read everything, decode it whole (UTF-8, UTF-16 by its
-// mark, or Big5), split it into lines or into the rows of a CSV file, trim,
-// fold, and read strictly with its own table and weights. The reference
-// shares no code with core/ or cli/, so a mistake would have to be made
-// twice, in two different ways, to go unnoticed. Every output line must
+// the input chooses, and compares every report line with a plain reference:
+// read everything, decode it whole (UTF-8, UTF-16 by its mark, or Big5),
+// split it into lines or into the rows of a CSV file, and read each one
+// with the fuzzers' plain reading (PlainReference.h). The reference shares
+// no code with core/ or cli/, so a mistake would have to be made twice, in
+// two different ways, to go unnoticed. Every output line must
 // also be valid UTF-8 and, for JSON and CSV, parse as such.
 //
 // The first byte picks the format and whether inputs are named, the second
@@ -13,6 +13,7 @@
 // whether only invalid lines are reported. The rest is the file.
 
 #include "Finding.h"
+#include "PlainReference.h"
 #include "cli/CheckCommand.h"
 #include "cli/OutputBuffer.h"
 
@@ -36,50 +37,10 @@ using finding::Require;
 
 // --- The reference -----------------------------------------------------------
 
-constexpr std::uint32_t Invalid = 0xFFFFFFFF;
-
-// The code points of a text; a byte that starts no well-formed sequence is
-// one Invalid character. Decodes by value and then rules out overlong
-// forms, surrogates and values past U+10FFFF.
-std::vector<std::uint32_t> Decode(std::string_view text)
-{
-    std::vector<std::uint32_t> points;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t point = 0;
-        std::uint32_t smallest = 0;
-        if (lead < 0x80) {
-            points.push_back(lead);
-            ++i;
-            continue;
-        }
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            point = lead & 0x1Fu;
-            smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            point = lead & 0x0Fu;
-            smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            point = lead & 0x07u;
-            smallest = 0x10000;
-        }
-        bool good = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            good = (c & 0xC0) == 0x80;
-            point = point << 6 | (c & 0x3Fu);
-        }
-        good = good && point >= smallest && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
-        points.push_back(good ? point : Invalid);
-        i += good ? length : 1;
-    }
-    return points;
-}
+using plain::Decode;
+using plain::Invalid;
+using plain::IsBlank;
+using plain::IsDigit;
 
 constexpr std::uint32_t Replacement = 0xFFFD;
 
@@ -156,43 +117,6 @@ bool IsAsciiBlank(std::uint32_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool IsBlank(std::uint32_t c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x3000 || c == 0xA0;
-}
-
-// The ASCII character a typed one stands for, or 0.
-char Fold(std::uint32_t c)
-{
-    if (c >= 0xFF10 && c <= 0xFF19)
-        return static_cast<char>('0' + (c - 0xFF10));
-    if (c >= 0xFF21 && c <= 0xFF3A)
-        return static_cast<char>('A' + (c - 0xFF21));
-    if (c >= 0xFF41 && c <= 0xFF5A)
-        return static_cast<char>('A' + (c - 0xFF41));
-    if (c >= 'a' && c <= 'z')
-        return static_cast<char>(c - 'a' + 'A');
-    if (c >= 1 && c < 0x80)
-        return static_cast<char>(c);
-    return 0;
-}
-
-int RegionCode(char letter)
-{
-    static const std::map<char, int> codes{
-        {'A', 10}, {'B', 11}, {'C', 12}, {'D', 13}, {'E', 14}, {'F', 15}, {'G', 16}, {'H', 17}, {'I', 34},
-        {'J', 18}, {'K', 19}, {'L', 20}, {'M', 21}, {'N', 22}, {'O', 35}, {'P', 23}, {'Q', 24}, {'R', 25},
-        {'S', 26}, {'T', 27}, {'U', 28}, {'V', 29}, {'W', 32}, {'X', 30}, {'Y', 31}, {'Z', 33},
-    };
-    const auto found = codes.find(letter);
-    return found == codes.end() ? -1 : found->second;
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 struct Expected {
     std::uint64_t line;
     std::string reason; // the JSON code; empty when valid
@@ -202,56 +126,12 @@ struct Expected {
 };
 
 // The verdict on one line or field, or nothing for a blank one.
-std::optional<Expected> ReferenceRead(std::uint64_t lineNumber, std::vector<std::uint32_t> points)
+std::optional<Expected> ReferenceRead(std::uint64_t lineNumber, const std::vector<std::uint32_t>& points)
 {
-    while (!points.empty() && IsBlank(points.front()))
-        points.erase(points.begin());
-    while (!points.empty() && IsBlank(points.back()))
-        points.pop_back();
-    if (points.empty())
+    if (std::all_of(points.begin(), points.end(), IsBlank))
         return std::nullopt;
-    Expected e{lineNumber, "", 0, ""};
-    if (points.size() != 10) {
-        e.reason = "wrong_length";
-        return e;
-    }
-    std::string c;
-    for (std::uint32_t p : points)
-        c += Fold(p);
-    const int code = RegionCode(c[0]);
-    if (code < 0) {
-        e.reason = "not_a_region_letter";
-        e.position = 1;
-        return e;
-    }
-    int second;
-    if (c[1] == '1' || c[1] == '2' || c[1] == '8' || c[1] == '9') {
-        second = c[1] - '0';
-    } else if (c[1] >= 'A' && c[1] <= 'D') {
-        second = RegionCode(c[1]) % 10;
-    } else {
-        e.reason = "second_character_not_allowed";
-        e.position = 2;
-        return e;
-    }
-    for (int k = 2; k < 10; ++k) {
-        if (!IsDigit(c[static_cast<std::size_t>(k)])) {
-            e.reason = "not_a_digit";
-            e.position = k + 1;
-            return e;
-        }
-    }
-    // With the check digit weighed 1, a right number's sum ends in 0.
-    int sum = code / 10 + (code % 10) * 9 + second * 8;
-    for (int k = 2; k < 10; ++k)
-        sum += (c[static_cast<std::size_t>(k)] - '0') * (k < 9 ? 9 - k : 1);
-    if (sum % 10 != 0) {
-        e.reason = "wrong_check_digit";
-        e.position = 10;
-        return e;
-    }
-    e.number = c;
-    return e;
+    plain::Reading r = plain::ReadPoints(points);
+    return Expected{lineNumber, std::move(r.reason), r.position, std::move(r.number)};
 }
 
 // How the reference reads the file, as the third byte chose.
