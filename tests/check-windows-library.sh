@@ -4,11 +4,11 @@
 # examples/c builds against the header and the import library and runs under
 # Wine; and `cpack -G ZIP` makes the developers' zip with all of it inside.
 #
-#   check-windows-library.sh BUILD_DIR ARCH WINE_LOADER     ARCH: i686 or x86_64
+#   check-windows-library.sh BUILD_DIR ARCH EMULATOR...     ARCH: i686 or x86_64
 set -euo pipefail
 build=$1
 arch=$2
-wine=$3
+wine=("${@:3}")
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +31,7 @@ cp "$dll" "$work/"
 "$arch-w64-mingw32-gcc-posix" -std=c99 -Wall -Wextra -Wno-missing-field-initializers -Werror \
     -I"$build/library/include" "$source_dir/examples/c/check.c" \
     "$build/library/libvarnolt.dll.a" -o "$work/check.exe" || fail "examples/c does not build for Windows"
-said=$(cd "$work" && "$wine" check.exe A123456789 a123456788 | tr -d '\r') || fail "examples/c does not run under Wine"
+said=$(cd "$work" && "${wine[@]}" "$work/check.exe" A123456789 a123456788 | tr -d '\r') || fail "examples/c does not run under Wine"
 expected="A123456789 valid: 台北市, national_id
 a123456788 invalid: wrong_check_digit
 F103413005

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,31 @@ void SubstituteMissingFonts()
 const char* programName = "varnolt";
 QtMessageHandler qtMessageHandler = nullptr;
 
+// What Qt says while the application object is being made. Where no display
+// can be opened, its notes on the platform plugin only repeat in Qt's terms
+// what the program says itself, so they are shown then only to whoever asked
+// for them with QT_DEBUG_PLUGINS. Otherwise they reach Qt's handler as soon
+// as the object stands.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void PassOnHeldMessages()
+{
+    for (const HeldMessage& held : heldMessages) {
+        const QMessageLogContext context(held.file.constData(), held.line, held.function.constData(),
+                                         held.category.constData());
+        qtMessageHandler(held.type, context, held.text);
+    }
+    heldMessages.clear();
+}
+
 // In use while the application object is being made. Qt ends a program
 // whose window system cannot be opened, with no display for example, by a
 // fatal message that advises reinstalling, and abort(); at that point no
@@ -37,9 +63,11 @@ QtMessageHandler qtMessageHandler = nullptr;
 void ReportUnopenedDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
-        qtMessageHandler(type, context, message);
+        heldMessages.push_back({type, context.file, context.line, context.function, context.category, message});
         return;
     }
+    if (qEnvironmentVariableIsSet("QT_DEBUG_PLUGINS"))
+        PassOnHeldMessages();
     std::fprintf(stderr,
                  "%s: no display could be opened; to run the program on a virtual screen, start it as "
                  "xvfb-run -a %s\n",
@@ -96,5 +124,6 @@ int RunProgram(int argc, char* argv[])
     qtMessageHandler = qInstallMessageHandler(ReportUnopenedDisplay);
     TApplication application(ownArgc, ownArgv);
     qInstallMessageHandler(qtMessageHandler);
+    PassOnHeldMessages();
     return ExecProgram();
 }

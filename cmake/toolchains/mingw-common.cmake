@@ -36,6 +36,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Tests and test discovery run the programs under Wine, as on Windows.
+if(CMAKE_HOST_UNIX)
+    get_filename_component(varnolt_source_dir "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${varnolt_source_dir}/scripts/wine-run;${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
 # Self-contained programs: without -static even a static Qt build imports
 # the compiler's runtime DLLs (libstdc++, libgcc, winpthread).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -190,8 +190,20 @@ CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& 
     startup.hStdOutput = out.Get();
     startup.hStdError = err.Get();
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(CliPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          TempDirectory().c_str(), &startup, &process))
+    const auto start = [&] {
+        return ::CreateProcessW(CliPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                TempDirectory().c_str(), &startup, &process);
+    };
+    bool started = start();
+    // Wine under load now and then fails to make a process with an internal
+    // error, before any of the program has run: that alone earns one more
+    // try, in the open. A program that started and failed is never rerun.
+    if (!started && ::GetLastError() == ERROR_INTERNAL_ERROR) {
+        std::fprintf(stderr, "cannot start %s: Windows error %lu (internal error); starting it once more\n",
+                     Utf8FromPath(CliPath()).c_str(), static_cast<unsigned long>(ERROR_INTERNAL_ERROR));
+        started = start();
+    }
+    if (!started)
         throw std::runtime_error("cannot start " + Utf8FromPath(CliPath()) + ": Windows error "
                                  + std::to_string(::GetLastError()));
     Handle child(process.hProcess);

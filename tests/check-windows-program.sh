@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks the cross-built varnolt.exe as a file, the way Windows will read it:
+#
+#   tests/check-windows-program.sh CHECK PROGRAM TRIPLE
+#
+#   windowed      a windowed program: no console window opens beside it
+#   self-contained  imports no DLL of the compiler's runtime or of Qt, so
+#                 the one file runs on a bare Windows
+#   version       the version block that Explorer shows under Details
+#   icon          the icon Explorer shows for the file
+#
+# TRIPLE names the MinGW-w64 tools that read it (x86_64-w64-mingw32).
+set -euo pipefail
+check=$1
+program=$2
+triple=$3
+
+fail() {
+    echo "$program: $*" >&2
+    exit 1
+}
+[ -f "$program" ] || fail "no such file"
+
+# The resources as resource-script text, as the resource compiler reads it.
+resources() {
+    "$triple-windres" -i "$program" -O rc
+}
+
+case "$check" in
+windowed)
+    subsystem=$("$triple-objdump" -p "$program" | awk '/^Subsystem/ { print $2 }')
+    [ "$subsystem" = 00000002 ] || fail "subsystem $subsystem, not 00000002 (windows)"
+    ;;
+self-contained)
+    imports=$("$triple-objdump" -p "$program" | sed -n 's/.*DLL Name: //p')
+    echo "imports:" $imports
+    foreign=$(grep -iE '^(libstdc|libgcc|libwinpthread|Qt6)' <<<"$imports" || true)
+    [ -z "$foreign" ] || fail "needs DLLs that Windows does not have:" $foreign
+    ;;
+version)
+    text=$(resources | tr -d '\r')
+    problems=()
+    for line in 'FILEVERSION 1, 51, 0, 0' 'PRODUCTVERSION 1, 51, 0, 0' 'BLOCK "040403B6"' \
+                'VALUE "FileDescription", "Quillon"' 'VALUE "FileVersion", "1.51.0.0"' \
+                'VALUE "ProductVersion", "1.51.0.0"' 'VALUE "ProductName", "Varnolt"' \
+                'VALUE "Translation", 0x404, 950'; do
+        grep -qF -- "$line" <<<"$text" || problems+=("$line")
+    done
+    [ ${#problems[@]} -eq 0 ] || fail "version resource lacks: $(printf '[%s] ' "${problems[@]}")"
+    ;;
+icon)
+    resources | grep -q 'RT_GROUP_ICON' || fail "no icon group"
+    ;;
+*)
+    echo "usage: $0 windowed|self-contained|version|icon PROGRAM TRIPLE" >&2
+    exit 2
+    ;;
+esac
+echo "$check: ok"
