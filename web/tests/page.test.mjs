@@ -308,7 +308,7 @@ describe('reading', () => {
         test(`fits a ${name} screen without sideways scrolling`, async (t) => {
             const { page } = await openPage(t, { viewport });
             await generate(page, { region: '台中市(B)', gender: '女', count: 10 });
-            await page.getByLabel('身份證字號', { exact: true }).fill('B12345678O');
+            await page.getByLabel('身份證字號', { exact: true }).fill('B12345678X');
             await page.getByRole('button', { name: '檢驗', exact: true }).click();
             await page.getByLabel('清單', { exact: true }).fill('A123456789\nB223456780\n\nC12345678\n');
             await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
