@@ -44,4 +44,4 @@ cmake --build "$work/cpp" >>"$work/cpp.log" 2>&1 || { cat "$work/cpp.log" >&2; f
 said=$("$work/cpp/check" A123456789 a123456788) || fail "examples/cpp does not run"
 [ "$said" = "$expected" ] || fail "examples/cpp says:
 $said"
-echo "check-examples: both examples build against the installed library and print what the README shows"
+echo "check-examples: both examples build against the installed library and print what docs/library.md shows"
