@@ -49,7 +49,9 @@ version)
     [ ${#problems[@]} -eq 0 ] || fail "version resource lacks: $(printf '[%s] ' "${problems[@]}")"
     ;;
 icon)
-    resources | grep -q 'RT_GROUP_ICON' || fail "no icon group"
+    # Read whole: grep -q would stop the pipe early, and pipefail would
+    # take the stopped writer for a missing icon.
+    grep -qF 'RT_GROUP_ICON' <<<"$(resources)" || fail "no icon group"
     ;;
 *)
     echo "usage: $0 windowed|self-contained|version|icon PROGRAM TRIPLE" >&2
