@@ -28,8 +28,11 @@ stop_virtual_screen() {
     done
 }
 
-window() { # title pattern: waits up to two minutes, prints the window's id
-    for _ in $(seq 1 600); do
+# Two minutes unless the caller knows better: under qemu a 32-bit program
+# takes several to show its first window.
+window() { # title pattern: waits for it, prints the window's id
+    local tries=$((${WINDOW_WAIT_SECONDS:-120} * 5))
+    for _ in $(seq 1 "$tries"); do
         xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 | grep . && return 0
         sleep 0.2
     done
