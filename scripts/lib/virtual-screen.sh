@@ -40,7 +40,20 @@ window() { # title pattern: waits for it, prints the window's id
 }
 
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; } # window-id x y
-close_window() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; xdotool key alt+F4; sleep 1; }
+# As a user would, and again when the press is lost: under qemu a window
+# shows some time before its program reads its keys.
+close_window() { # window-id
+    local _
+    for _ in 1 2 3 4 5; do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+        xdotool key alt+F4
+        for _ in $(seq 1 20); do
+            xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+            sleep 1
+        done
+    done
+    return 1
+}
 
 # A window with the frame the window manager put round it.
 snap() { # window-id file
