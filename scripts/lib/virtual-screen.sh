@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that drive real windows: a virtual screen (Xvfb)
 # with a window manager (openbox) on a free display, and what a user does
 # there: wait for a window, click, close it, photograph it. Everything
@@ -24,7 +25,9 @@ start_virtual_screen() {
 stop_virtual_screen() {
     local i
     for ((i = ${#screen_pids[@]} - 1; i >= 0; i--)); do
-        kill "${screen_pids[i]}" 2>/dev/null && wait "${screen_pids[i]}" 2>/dev/null || true
+        if kill "${screen_pids[i]}" 2>/dev/null; then
+            wait "${screen_pids[i]}" 2>/dev/null || true
+        fi
     done
 }
 
