@@ -1,20 +1,14 @@
 #pragma once
 
+#include "core/Printable.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace idcard::cli {
 
-// Input made safe to show. Printable ASCII and well-formed UTF-8 characters
-// stay as they are, so a number typed in Chinese or full-width forms is
-// shown as typed; a backslash is doubled, and every byte of anything else
-// (control characters, broken UTF-8, and the invisible characters that
-// reorder or hide text) becomes \xHH. So no junk reaches a terminal as
-// control sequences, the output is valid UTF-8 whatever came in, and two
-// different inputs never look alike.
-void AppendPrintable(std::string& printable, std::string_view text);
-
+// Input made safe to show on a terminal, as AppendPrintable makes it.
 std::string Printable(std::string_view text);
 
 // The printable form between single quotes, for messages: 'text'.

@@ -4,15 +4,15 @@
 // pasted list crosses once, not once per line. Every verdict comes from
 // the rules' strict reading, as varnolt_read's does. Lines are cut, trimmed
 // and shown as `varnolt-cli check` does, so that a list checked here gives
-// the same report; the companion's own code for that needs a newer C++
-// library than the WebAssembly compiler brings, and the web tests compare
-// the two reports byte for byte.
+// the same report; the companion's line splitter needs a newer C++ library
+// than the WebAssembly compiler brings, so the cutting is done here again,
+// and the web tests compare the two reports byte for byte.
 
 #include "varnolt/varnolt.h"
 
+#include "core/Printable.h"
 #include "core/RegionTable.h"
 #include "core/StrictReading.h"
-#include "core/Utf8.h"
 
 #include <malloc.h>
 
@@ -95,52 +95,6 @@ struct Line {
     bool Truncated = false;
 };
 
-// Characters that are well formed but would control a terminal or hide,
-// reorder or split what is shown.
-bool IsHiddenCharacter(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F)         // C1 controls
-        || (c >= 0x200B && c <= 0x200F)     // zero-width and direction marks
-        || (c >= 0x2028 && c <= 0x202E)     // line and paragraph separators, embeddings
-        || (c >= 0x2060 && c <= 0x2069)     // word joiner, invisible operators, isolates
-        || c == 0xFEFF;                     // zero-width no-break space
-}
-
-// Printable ASCII and well-formed UTF-8 stay; a backslash is doubled and
-// every byte of anything else becomes \xHH, so two different lines never
-// look alike and nothing hidden reaches the page.
-void AppendPrintable(std::string& printable, std::string_view text)
-{
-    static constexpr char hex[] = "0123456789ABCDEF";
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.front());
-        if (byte == '\\') {
-            printable += "\\\\";
-            text.remove_prefix(1);
-            continue;
-        }
-        if (byte >= 0x20 && byte < 0x7F) {
-            printable += text.front();
-            text.remove_prefix(1);
-            continue;
-        }
-        const idcard::Utf8Character character = idcard::DecodeFirstCharacter(text);
-        const std::string_view bytes = text.substr(0, character.Length);
-        if (byte >= 0x80 && character.CodePoint != idcard::Utf8Character::NotACharacter
-            && !IsHiddenCharacter(character.CodePoint)) {
-            printable += bytes;
-        } else {
-            for (const char c : bytes) {
-                const auto escaped = static_cast<unsigned char>(c);
-                printable += "\\x";
-                printable += hex[escaped >> 4];
-                printable += hex[escaped & 0xF];
-            }
-        }
-        text.remove_prefix(character.Length);
-    }
-}
-
 std::string Shown; // scratch, kept to reuse its memory
 
 // A line too long to be kept whole is too long to be a number, and the
@@ -172,7 +126,7 @@ void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
     std::string_view shown = line.Text;
     if (!asTyped) {
         Shown.clear();
-        AppendPrintable(Shown, line.Text);
+        idcard::AppendPrintable(Shown, line.Text);
         if (line.Truncated)
             Shown += "...";
         shown = Shown;
@@ -324,7 +278,7 @@ const char* varnolt_web_printable(const char* text, size_t length)
 {
     try {
         Shown.clear();
-        AppendPrintable(Shown, std::string_view(text, length));
+        idcard::AppendPrintable(Shown, std::string_view(text, length));
         return Shown.c_str();
     } catch (...) {
         return nullptr;
