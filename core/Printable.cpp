@@ -37,10 +37,14 @@ bool IsPlainAscii(char c)
 
 } // namespace
 
+bool IsPrintableAsItIs(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsPlainAscii);
+}
+
 void AppendPrintable(std::string& printable, std::string_view text)
 {
-    // Nearly every line is plain ASCII, shown as it is in one copy.
-    if (std::all_of(text.begin(), text.end(), IsPlainAscii)) {
+    if (IsPrintableAsItIs(text)) {
         printable += text;
         return;
     }

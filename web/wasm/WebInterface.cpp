@@ -16,7 +16,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -114,15 +113,10 @@ std::uint32_t Bits(Enum value, unsigned shift)
     return static_cast<std::uint32_t>(value) << shift;
 }
 
-bool IsPlainPrintable(char c)
-{
-    return c >= 0x20 && c < 0x7F && c != '\\';
-}
-
 void AddLine(LineResults& results, std::uint64_t lineNumber, const Line& line)
 {
     const idcard::StrictReading result = ReadLine(line);
-    const bool asTyped = !line.Truncated && std::all_of(line.Text.begin(), line.Text.end(), IsPlainPrintable);
+    const bool asTyped = !line.Truncated && idcard::IsPrintableAsItIs(line.Text);
     std::string_view shown = line.Text;
     if (!asTyped) {
         Shown.clear();

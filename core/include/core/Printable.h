@@ -14,4 +14,8 @@ namespace idcard {
 // whatever came in, and two different inputs never look alike.
 void AppendPrintable(std::string& printable, std::string_view text);
 
+// Whether AppendPrintable shows the text as it is, byte for byte: true for
+// printable ASCII without a backslash, which is nearly every line.
+bool IsPrintableAsItIs(std::string_view text);
+
 } // namespace idcard
