@@ -66,7 +66,10 @@ std::vector<std::uint32_t> DecodeUtf16(std::string_view bytes, bool littleEndian
             points.push_back(u >= 0xD800 && u <= 0xDFFF ? Replacement : u);
         }
     }
-    if (bytes.size() % 2 == 1)
+    // Text that ends inside a character ends in one replacement, whether it
+    // ends after the first half of a pair, inside a unit, or both.
+    const bool endsAfterFirstHalf = !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF;
+    if (bytes.size() % 2 == 1 && !endsAfterFirstHalf)
         points.push_back(Replacement);
     return points;
 }

@@ -45,6 +45,8 @@ const DecodeCase decodeCases[] = {
      Replacement + "A"},
     {"Utf16HighSurrogateAtTheEnd", InputEncoding::Utf8, std::string("\xFE\xFF\0A\xD8\x3D", 6), "A" + Replacement},
     {"Utf16OddByteAtTheEnd", InputEncoding::Utf8, std::string("\xFF\xFE" "A\0B", 5), "A" + Replacement},
+    {"Utf16HighSurrogateAndAnOddByteAtTheEndAreOneCharacter", InputEncoding::Utf8,
+     std::string("\xFF\xFE" "A\0\x3D\xD8" "B", 7), "A" + Replacement},
     {"Utf16MarkWinsOverBig5", InputEncoding::Big5, std::string("\xFF\xFE" "A\0", 4), "A"},
     {"Big5FullWidthDigits", InputEncoding::Big5, "\xA2\xAF\xA2\xB8", "０９"},
     {"Big5FullWidthCapitals", InputEncoding::Big5, "\xA2\xCF\xA2\xE8", "ＡＺ"},
