@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/InputLine.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -27,6 +28,9 @@ struct CsvRow {
 // doubled quotes (one quote each); CRLF ends a row as LF does. What breaks
 // those rules is read as the spreadsheets read it, not refused: a quote
 // inside an unquoted field, or after a closing one, is a character.
+// Dropping a closing quote never joins the bytes around it into a
+// character that the text does not hold: a stray continuation byte after
+// it that would complete a broken sequence before it becomes U+FFFD.
 //
 // Of each row it keeps the chosen field as a line to check, in fixed
 // memory; every field only when asked, up to KeptRowLength bytes of them.
@@ -86,6 +90,7 @@ private:
             if (state_ == State::Quoted) {
                 const char* const runEnd = FindQuotedRunEnd(next, end);
                 AddContent({next, runEnd});
+                KeepQuotedTail({next, runEnd});
                 next = runEnd;
                 if (next != end) {
                     state_ = State::AfterQuote;
@@ -103,6 +108,12 @@ private:
                 if (*next == '"') {
                     state_ = State::Quoted;
                     AddContent("\"");
+                    quotedTail_.clear();
+                    ++next;
+                    continue;
+                }
+                if (IsContinuationByte(static_cast<unsigned char>(*next)) && EndsInsideCharacter(quotedTail_)) {
+                    AddContent("\uFFFD");
                     ++next;
                     continue;
                 }
@@ -126,6 +137,7 @@ private:
                 state_ = State::Quoted;
                 fieldStarted_ = true;
                 quoteLine_ = lines_ + 1;
+                quotedTail_.clear();
             }
         }
     }
@@ -144,6 +156,15 @@ private:
         while (next != end && *next != '"')
             lines_ += *next++ == '\n';
         return next;
+    }
+
+    // The last bytes inside quotes, enough to tell whether the quoted text
+    // ends inside a character.
+    void KeepQuotedTail(std::string_view run)
+    {
+        quotedTail_.append(run.substr(run.size() - std::min<std::size_t>(run.size(), 3)));
+        if (quotedTail_.size() > 3)
+            quotedTail_.erase(0, quotedTail_.size() - 3);
     }
 
     void AddContent(std::string_view bytes)
@@ -247,6 +268,7 @@ private:
     std::uint64_t rowLine_ = 1;
     std::uint64_t quoteLine_ = 0;
     std::uint64_t openQuoteLine_ = 0;
+    std::string quotedTail_;    // the last three bytes inside quotes at most
     Chosen chosenState_ = Chosen::Empty;
     std::string_view chosenRun_; // in OneRun: where the field lies in the chunk
     PiecewiseLine chosen_;       // in Pieces
