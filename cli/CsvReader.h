@@ -4,6 +4,7 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -108,11 +109,11 @@ private:
                 if (*next == '"') {
                     state_ = State::Quoted;
                     AddContent("\"");
-                    quotedTail_.clear();
+                    quotedTailSize_ = 0;
                     ++next;
                     continue;
                 }
-                if (IsContinuationByte(static_cast<unsigned char>(*next)) && EndsInsideCharacter(quotedTail_)) {
+                if (IsContinuationByte(static_cast<unsigned char>(*next)) && QuotedTextEndsInsideCharacter()) {
                     AddContent("\uFFFD");
                     ++next;
                     continue;
@@ -137,7 +138,7 @@ private:
                 state_ = State::Quoted;
                 fieldStarted_ = true;
                 quoteLine_ = lines_ + 1;
-                quotedTail_.clear();
+                quotedTailSize_ = 0;
             }
         }
     }
@@ -159,12 +160,28 @@ private:
     }
 
     // The last bytes inside quotes, enough to tell whether the quoted text
-    // ends inside a character.
+    // ends inside a character. Nearly every run ends in ASCII, which ends
+    // no character.
     void KeepQuotedTail(std::string_view run)
     {
-        quotedTail_.append(run.substr(run.size() - std::min<std::size_t>(run.size(), 3)));
-        if (quotedTail_.size() > 3)
-            quotedTail_.erase(0, quotedTail_.size() - 3);
+        if (run.empty())
+            return;
+        if (static_cast<unsigned char>(run.back()) < 0x80) {
+            quotedTailSize_ = 0;
+            return;
+        }
+        for (const char c : run.substr(run.size() - std::min<std::size_t>(run.size(), quotedTail_.size()))) {
+            if (quotedTailSize_ == quotedTail_.size()) {
+                std::copy(quotedTail_.begin() + 1, quotedTail_.end(), quotedTail_.begin());
+                --quotedTailSize_;
+            }
+            quotedTail_[quotedTailSize_++] = c;
+        }
+    }
+
+    bool QuotedTextEndsInsideCharacter() const
+    {
+        return EndsInsideCharacter({quotedTail_.data(), quotedTailSize_});
     }
 
     void AddContent(std::string_view bytes)
@@ -268,7 +285,8 @@ private:
     std::uint64_t rowLine_ = 1;
     std::uint64_t quoteLine_ = 0;
     std::uint64_t openQuoteLine_ = 0;
-    std::string quotedTail_;    // the last three bytes inside quotes at most
+    std::array<char, 3> quotedTail_{}; // the last bytes inside quotes, three at most
+    std::size_t quotedTailSize_ = 0;
     Chosen chosenState_ = Chosen::Empty;
     std::string_view chosenRun_; // in OneRun: where the field lies in the chunk
     PiecewiseLine chosen_;       // in Pieces
