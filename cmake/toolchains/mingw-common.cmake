@@ -41,7 +41,3 @@ if(CMAKE_HOST_UNIX)
     get_filename_component(varnolt_source_dir "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${varnolt_source_dir}/scripts/wine-run;${CMAKE_SYSTEM_PROCESSOR}")
 endif()
-
-# Self-contained programs: without -static even a static Qt build imports
-# the compiler's runtime DLLs (libstdc++, libgcc, winpthread).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
