@@ -3,6 +3,7 @@
 #include "cli/CommandTypes.h"
 #include "cli/OutputBuffer.h"
 #include "cli/Report.h"
+#include "core/ReadingNames.h"
 
 #include <array>
 #include <cstddef>
@@ -35,7 +36,7 @@ struct CheckTally {
     std::uint64_t Valid = 0;
     std::uint64_t Invalid = 0;
     std::uint64_t Blank = 0;
-    std::array<std::uint64_t, 6> ByReason{}; // indexed by InvalidReason
+    std::array<std::uint64_t, ValueCount<InvalidReason>> ByReason{};
     std::uint64_t RowsTooShort = 0;
 };
 
