@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the cross-built varnolt.exe as a file, the way Windows will read it:
 #
-#   tests/check-windows-program.sh CHECK PROGRAM TRIPLE
+#   tests/check-windows-program.sh CHECK PROGRAM TRIPLE MAJOR MINOR
 #
 #   windowed      a windowed program: no console window opens beside it
 #   self-contained  imports no DLL of the compiler's runtime or of Qt, so
@@ -9,11 +9,14 @@
 #   version       the version block that Explorer shows under Details
 #   icon          the icon Explorer shows for the file
 #
-# TRIPLE names the MinGW-w64 tools that read it (x86_64-w64-mingw32).
+# TRIPLE names the MinGW-w64 tools that read it (x86_64-w64-mingw32);
+# MAJOR and MINOR are the version the build gave the program.
 set -euo pipefail
 check=$1
 program=$2
 triple=$3
+major=$4
+minor=$5
 
 fail() {
     echo "$program: $*" >&2
@@ -40,9 +43,9 @@ self-contained)
 version)
     text=$(resources | tr -d '\r')
     problems=()
-    for line in 'FILEVERSION 1, 51, 0, 0' 'PRODUCTVERSION 1, 51, 0, 0' 'BLOCK "040403B6"' \
-                'VALUE "FileDescription", "Quillon"' 'VALUE "FileVersion", "1.51.0.0"' \
-                'VALUE "ProductVersion", "1.51.0.0"' 'VALUE "ProductName", "Varnolt"' \
+    for line in "FILEVERSION $major, $minor, 0, 0" "PRODUCTVERSION $major, $minor, 0, 0" 'BLOCK "040403B6"' \
+                'VALUE "FileDescription", "Quillon"' "VALUE \"FileVersion\", \"$major.$minor.0.0\"" \
+                "VALUE \"ProductVersion\", \"$major.$minor.0.0\"" 'VALUE "ProductName", "Varnolt"' \
                 'VALUE "Translation", 0x404, 950'; do
         grep -qF -- "$line" <<<"$text" || problems+=("$line")
     done
@@ -54,7 +57,7 @@ icon)
     grep -qF 'RT_GROUP_ICON' <<<"$(resources)" || fail "no icon group"
     ;;
 *)
-    echo "usage: $0 windowed|self-contained|version|icon PROGRAM TRIPLE" >&2
+    echo "usage: $0 windowed|self-contained|version|icon PROGRAM TRIPLE MAJOR MINOR" >&2
     exit 2
     ;;
 esac
