@@ -7,6 +7,7 @@
 #include "Unit3.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 using namespace testing_ui;
 
@@ -20,7 +21,7 @@ private Q_SLOTS:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
 
-        QCOMPARE(box.windowTitle(), QStringLiteral("About The Varnolt 1.51"));
+        QCOMPARE(box.windowTitle(), QStringLiteral("About The Varnolt " VARNOLT_VERSION));
         QCOMPARE(box.size(), QSize(274, 107));
         QCOMPARE(box.minimumSize(), box.maximumSize());
         QVERIFY(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -42,7 +43,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
 
         QTest::newRow("product name") << "ProductName" << QPoint(96, 8) << "^程式名稱 :Quillon$";
-        QTest::newRow("version and date") << "Version" << QPoint(96, 24) << "^版本:1.51 98/11/17$";
+        QTest::newRow("version and date") << "Version" << QPoint(96, 24) 
+            << QStringLiteral("^版本:%1 98/11/17$").arg(QRegularExpression::escape(QStringLiteral(VARNOLT_VERSION)));
         QTest::newRow("author and handle") << "Copyright" << QPoint(96, 40) << "^作者: \\S.* \\(\\S+\\)$";
         QTest::newRow("team line") << "Label1" << QPoint(24, 72) << "^\\S.*\\S$";
         QTest::newRow("empty underlined label") << "Label2" << QPoint(8, 56) << "^$";

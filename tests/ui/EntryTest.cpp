@@ -33,7 +33,7 @@ void WatchForTheMainWindow()
             mainWindowSeen = true;
             // Qt applies its options to the first window's window-system side.
             const QWindow* shown = main->windowHandle();
-            Expect(shown->title() == u"Quillon 1.51", QStringLiteral("caption %1").arg(shown->title()));
+            Expect(shown->title() == u"Quillon " VARNOLT_VERSION, QStringLiteral("caption %1").arg(shown->title()));
             Expect(shown->framePosition() == QPoint(282, 115) && shown->size() == QSize(194, 86),
                    QStringLiteral("at %1,%2, %3x%4")
                        .arg(shown->framePosition().x()).arg(shown->framePosition().y())

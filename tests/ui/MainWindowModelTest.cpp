@@ -427,7 +427,7 @@ private:
             return QString();
         }
         case Control::About:
-            expectedBox = ExpectedBox{QStringLiteral("TAboutBox"), QStringLiteral("About The Varnolt 1.51"), QString(), {}};
+            expectedBox = ExpectedBox{QStringLiteral("TAboutBox"), QStringLiteral("About The Varnolt " VARNOLT_VERSION), QString(), {}};
             return QString();
         default:
             return QString();

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(w.CityCB->count(), 26);
         QCOMPARE(w.CityCB->itemText(0), QStringLiteral("台北市(A)"));
         QCOMPARE(w.CityCB->itemText(25), QStringLiteral("連江縣(Z)"));
-        QCOMPARE(w.window.windowTitle(), QStringLiteral("Quillon 1.51"));
+        QCOMPARE(w.window.windowTitle(), QStringLiteral("Quillon " VARNOLT_VERSION));
         QCOMPARE(w.window.pos(), QPoint(282, 115));
         QCOMPARE(w.window.size(), QSize(194, 86));
         QCOMPARE(w.window.minimumSize(), QSize(194, 86));
@@ -648,7 +648,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         CheckStandardBox(boxes[0]);
         QCOMPARE(boxes[0].text, QStringLiteral("請先選擇戶籍地"));
-        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt " VARNOLT_VERSION));
         QCOMPARE(boxes[0].icon, QMessageBox::Information);
         QCOMPARE(w.State(), before);
     }
@@ -661,7 +661,7 @@ private Q_SLOTS:
         QTest::addColumn<QMessageBox::Icon>("icon");
 
         QTest::newRow("right check digit")
-            << "A123456789" << "身份證字號正確!" << "Varnolt 1.51" << QMessageBox::NoIcon;
+            << "A123456789" << "身份證字號正確!" << QStringLiteral("Varnolt " VARNOLT_VERSION) << QMessageBox::NoIcon;
         QTest::newRow("wrong check digit")
             << "A123456788" << "身份證字號錯誤!" << "Error" << QMessageBox::Critical;
     }
@@ -717,7 +717,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         CheckStandardBox(boxes[0]);
         QCOMPARE(boxes[0].text, message);
-        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Varnolt " VARNOLT_VERSION));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(w.State(), before);
 
@@ -794,7 +794,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 2);
         for (const ModalRecord& box : boxes) {
             QCOMPARE(box.className, QStringLiteral("TAboutBox"));
-            QCOMPARE(box.caption, QStringLiteral("About The Varnolt 1.51"));
+            QCOMPARE(box.caption, QStringLiteral("About The Varnolt " VARNOLT_VERSION));
             QCOMPARE(box.modality, Qt::ApplicationModal);
             QCOMPARE(box.frame.topLeft(), CentredTopLeft(box.screen, box.frame.size()));
         }

@@ -124,10 +124,10 @@ private Q_SLOTS:
 
     void titleNamesTheProgramNotTheMainWindow()
     {
-        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Varnolt " VARNOLT_VERSION));
         TMain main;
-        QCOMPARE(main.windowTitle(), QStringLiteral("Quillon 1.51"));
-        QCOMPARE(main.windowIconText(), QStringLiteral("Varnolt 1.51"));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quillon " VARNOLT_VERSION));
+        QCOMPARE(main.windowIconText(), QStringLiteral("Varnolt " VARNOLT_VERSION));
         QVERIFY(!main.windowIcon().isNull());
     }
 
