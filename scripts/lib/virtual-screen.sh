@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that drive real windows: a virtual screen (Xvfb)
 # with a window manager (openbox) on a free display, and what a user does
-# there: wait for a window, click, close it, photograph it. Everything
+# there: wait for a window, press keys, close it, photograph it. Everything
 # started here, and whatever a script adds to screen_pids, is stopped when
 # the script ends.
 
@@ -42,7 +42,13 @@ window() { # title pattern: waits for it, prints the window's id
     return 1
 }
 
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; } # window-id x y
+# Keys go to the window that has the focus, so the window is made active
+# first; a pause after each key lets a slow program keep up.
+keys() { # window-id key...
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    xdotool key --delay 150 "${@:2}"
+    sleep 0.5
+}
 # As a user would, and again when the press is lost: under qemu a window
 # shows some time before its program reads its keys.
 close_window() { # window-id
