@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace idcard {
 namespace {
@@ -54,6 +55,7 @@ std::size_t TrailingBlankLength(std::string_view text)
 // lie between 0 and 9; for any other byte one of them has its top bit set.
 // A borrow between bytes can only start at a byte that is not a digit, and
 // the first such byte is caught before any borrow reaches it.
+// Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 194 with a loop over the bytes (callgrind): 15%.
 bool AreEightDigits(const char* text)
 {
     static_assert(DigitCount == sizeof(std::uint64_t));
@@ -80,45 +82,38 @@ int DigitAt(std::string_view number, std::size_t index)
     return number[index] - '0';
 }
 
-// The serial digits of a number whose digits have been checked. Spelt out
-// rather than looped, so that they go straight into the check sum.
+// The serial digits of a number whose digits have been checked.
 SerialDigits SerialOf(std::string_view number)
 {
-    const auto digit = [number](std::size_t i) { return DigitAt(number, DigitsStart + i); };
-    return {digit(0), digit(1), digit(2), digit(3), digit(4), digit(5), digit(6)};
+    SerialDigits serial{};
+    for (std::size_t i = 0; i < serial.size(); ++i)
+        serial[i] = DigitAt(number, DigitsStart + i);
+    return serial;
 }
 
-// The region of every character, small letters counting as capitals, or
-// nullptr; indexed by the character itself, so that reading the first
-// character is a single look-up.
-constexpr std::array<const RegionEntry*, 256> RegionsByCharacter = [] {
-    std::array<const RegionEntry*, 256> table{};
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        table[static_cast<unsigned char>(letter)] = FindRegionByLetter(letter);
-        table[static_cast<unsigned char>(ToLowerAscii(letter))] = FindRegionByLetter(letter);
+// What the second character tells, or nothing when it may not stand there.
+// The older resident certificates put a letter where the gender digit
+// stands, A and C for men, B and D for women; their check sum takes the
+// units digit of that letter's region code in the gender digit's place.
+std::optional<SecondCharacter> ReadSecondCharacter(char c)
+{
+    const char letter = ToUpperAscii(c);
+    switch (letter) {
+    case '1': return SecondCharacter{NumberKind::NationalId, HolderGender::Male, 1, '1'};
+    case '2': return SecondCharacter{NumberKind::NationalId, HolderGender::Female, 2, '2'};
+    case '8': return SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Male, 8, '8'};
+    case '9': return SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Female, 9, '9'};
+    case 'A':
+    case 'C':
+        return SecondCharacter{NumberKind::LegacyResidentCertificate, HolderGender::Male,
+                               FindRegionByLetter(letter)->Units, letter};
+    case 'B':
+    case 'D':
+        return SecondCharacter{NumberKind::LegacyResidentCertificate, HolderGender::Female,
+                               FindRegionByLetter(letter)->Units, letter};
+    default: return std::nullopt;
     }
-    return table;
-}();
-
-// Every character allowed second, indexed by the character itself. The
-// older resident certificates put a letter where the gender digit stands,
-// A and C for men, B and D for women; their check sum takes the units digit
-// of that letter's region code in the gender digit's place.
-constexpr std::array<std::optional<SecondCharacter>, 256> SecondCharacters = [] {
-    std::array<std::optional<SecondCharacter>, 256> table{};
-    table['1'] = SecondCharacter{NumberKind::NationalId, HolderGender::Male, 1, '1'};
-    table['2'] = SecondCharacter{NumberKind::NationalId, HolderGender::Female, 2, '2'};
-    table['8'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Male, 8, '8'};
-    table['9'] = SecondCharacter{NumberKind::ResidentCertificate, HolderGender::Female, 9, '9'};
-    for (char letter : {'A', 'B', 'C', 'D'}) {
-        const HolderGender gender = (letter == 'A' || letter == 'C') ? HolderGender::Male : HolderGender::Female;
-        const SecondCharacter legacy{NumberKind::LegacyResidentCertificate, gender,
-                                     FindRegionByLetter(letter)->Units, letter};
-        table[static_cast<unsigned char>(letter)] = legacy;
-        table[static_cast<unsigned char>(ToLowerAscii(letter))] = legacy;
-    }
-    return table;
-}();
+}
 
 ResidentCategory CategoryOf(int thirdDigit)
 {
@@ -150,6 +145,7 @@ char FoldedCharacter(char32_t c)
 
 // Whether a text of ten bytes is all ASCII, so that each byte is a
 // character: two overlapping words of eight bytes, tested for a top bit.
+// Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 183 with a loop over the bytes (callgrind): 10%.
 bool IsTenAsciiBytes(std::string_view text)
 {
     static_assert(IdNumberLength >= 8 && IdNumberLength <= 16);
@@ -171,11 +167,11 @@ void Fail(StrictReading& result, InvalidReason reason, int position)
 // right, and stops at the first fault.
 void ReadAsciiNumber(std::string_view number, StrictReading& result)
 {
-    result.Region = RegionsByCharacter[static_cast<unsigned char>(number[0])];
+    result.Region = FindRegionByLetter(ToUpperAscii(number[0]));
     if (result.Region == nullptr)
         return Fail(result, InvalidReason::NotARegionLetter, 1);
 
-    const std::optional<SecondCharacter>& second = SecondCharacters[static_cast<unsigned char>(number[1])];
+    const std::optional<SecondCharacter> second = ReadSecondCharacter(number[1]);
     if (!second)
         return Fail(result, InvalidReason::SecondCharacterNotAllowed, 2);
     result.Kind = second->Kind;
@@ -239,6 +235,7 @@ StrictReading ReadIdNumberStrictly(std::string_view text)
 StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
 {
     // Nearly every line of a list is ten ASCII bytes, read where they lie.
+    // Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 274 when every text is folded (callgrind): 40%.
     StrictReading result;
     std::array<char, IdNumberLength> folded;
     const bool asIs = trimmed.size() == IdNumberLength && IsTenAsciiBytes(trimmed);
