@@ -44,8 +44,9 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NOT_A_PREFIX", "the text is not the first nine characters of a number"},
     {"VARNOLT_INTERNAL_ERROR", "the library ran out of memory or met a fault of its own"},
     {"VARNOLT_TEXT_TOO_LONG", "the length is larger than any text can be"},
+    {"VARNOLT_NULL_OPTIONS", "the options are NULL"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_TEXT_TOO_LONG + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_NULL_OPTIONS + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -182,7 +183,9 @@ int varnolt_read(const char* text, size_t length, varnolt_reading* out)
 int varnolt_generate(const varnolt_generation* options, size_t count, char* buffer, size_t buffer_size)
 {
     return Guarded([&]() -> int {
-        if (options == nullptr || (buffer == nullptr && count != 0))
+        if (options == nullptr)
+            return VARNOLT_NULL_OPTIONS;
+        if (buffer == nullptr && count != 0)
             return VARNOLT_NULL_OUTPUT;
         if (options->struct_size < sizeof(varnolt_generation))
             return VARNOLT_BAD_STRUCT_SIZE;
