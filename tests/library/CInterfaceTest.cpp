@@ -396,6 +396,9 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_INTERNAL_ERROR, "VARNOLT_INTERNAL_ERROR"},
         {VARNOLT_TEXT_TOO_LONG, "VARNOLT_TEXT_TOO_LONG"},
         {VARNOLT_NULL_OPTIONS, "VARNOLT_NULL_OPTIONS"},
+        {VARNOLT_NO_SUCH_REGION, "VARNOLT_NO_SUCH_REGION"},
+        {VARNOLT_NULL_LINES, "VARNOLT_NULL_LINES"},
+        {VARNOLT_UTF16_TEXT, "VARNOLT_UTF16_TEXT"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {
