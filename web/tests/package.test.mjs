@@ -1,12 +1,12 @@
 // The package's calls against the rules and against the companion: the
 // same verdicts, the same numbers for a seed, the same CSV for a list.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { loadBuiltPackage, mixedList, runCompanion } from './support.mjs';
+import { loadBuiltPackage, mixedList, root, runCompanion } from './support.mjs';
 
 const v = await loadBuiltPackage();
 
@@ -149,6 +149,17 @@ describe('readLines and toCsv', () => {
         } finally {
             rmSync(folder, { recursive: true });
         }
+    });
+
+    // The table every front end runs: lines of characters of one to four
+    // bytes, cut at the kept length between characters.
+    test('long lines are cut as the shared table and the companion cut them', () => {
+        const table = (name) => readFileSync(path.join(root, 'tests/support', name), 'utf8');
+        const list = table('line-cuts.txt');
+        const shown = table('line-cuts.shown.txt').split('\n').slice(0, -1);
+        const json = runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+        assert.deepEqual(json.map((line) => line.input), shown);
+        assert.deepEqual(v.readLines(list).toArray().map((line) => line.input), shown);
     });
 
     test('blank and empty input report nothing; UTF-16 is refused', () => {
