@@ -219,6 +219,7 @@ export function bind(module) {
     const nationalId = 1;
     const genderCodes = new Map([[undefined, 0], ['any', 0], [genders[1], 1], [genders[2], 2]]);
     const kindCodes = new Map([[undefined, nationalId], [kinds[1], 1], [kinds[2], 2]]);
+    const categoryCodes = new Map([[undefined, 0], ...categories.slice(1).map((code, value) => [code, value + 1])]);
 
     const isValid = (text) => {
         const length = put(text, 'isValid');
@@ -332,7 +333,21 @@ export function bind(module) {
     const generate = (options = {}) => {
         if (options === null || typeof options !== 'object')
             throw new TypeError('generate: expected an object of options');
-        const { count = 1, seed, regions: wanted, gender, kind } = options;
+        const unknown = Object.keys(options).filter((name) => !GenerateOptions.includes(name));
+        if (unknown.length > 0)
+            throw new TypeError(`generate: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
+                `the options are ${GenerateOptions.join(', ')}`);
+        const { count = 1, seed, regions: wanted, gender, category, unique = false } = options;
+        if (category !== undefined && !categoryCodes.has(category))
+            throw new RangeError(`generate: category must be one of ${categories.slice(1).map((c) => `'${c}'`).join(', ')}, ` +
+                `not ${String(category)}`);
+        // A category names a resident certificate's holder, as the
+        // companion's --category does.
+        const kind = options.kind ?? (category === undefined ? undefined : kinds[2]);
+        if (category !== undefined && kind !== kinds[2])
+            throw new RangeError(`generate: category is for '${kinds[2]}', not with kind '${kind}'`);
+        if (typeof unique !== 'boolean')
+            throw new TypeError(`generate: unique must be true or false, not ${String(unique)}`);
         if (!Number.isSafeInteger(count) || count < 0 || count > MaxCount)
             throw new RangeError(`generate: count must be a whole number from 0 to ${MaxCount}, not ${String(count)}`);
         if (!genderCodes.has(gender))
@@ -351,9 +366,11 @@ export function bind(module) {
                 heap[block + i] = letters.charCodeAt(i);
             heap[block + letters.length] = 0;
             writeGeneration(unsignedWords(), Generation, generation, block, genderCodes.get(gender), kindCodes.get(kind),
-                seedValue);
+                seedValue, categoryCodes.get(category), unique ? 1 : 0);
             const out = block + lettersSize;
             const status = m._varnolt_generate(generation, count, out, count * NumberSize);
+            if (status === Status.not_enough_numbers)
+                throw new RangeError(`generate: the options allow fewer than ${count} different numbers`);
             if (status === Status.bad_option)
                 throw new RangeError(`generate: regions must be region letters A to Z, commas allowed, not ${JSON.stringify(wanted)}`);
             if (status !== 0)
@@ -407,13 +424,18 @@ export function bind(module) {
     });
 }
 
-function writeGeneration(words, layout, at, letters, gender, kind, seed) {
+// The options generate knows, spelt as the companion's JSON spells them.
+const GenerateOptions = ['count', 'seed', 'regions', 'gender', 'kind', 'category', 'unique'];
+
+function writeGeneration(words, layout, at, letters, gender, kind, seed, category, unique) {
     words[at >> 2] = layout.size;
     words[(at + layout.regions) >> 2] = letters;
     words[(at + layout.gender) >> 2] = gender;
     words[(at + layout.kind) >> 2] = kind;
     words[(at + layout.seed) >> 2] = Number(seed & 0xFFFFFFFFn);
     words[(at + layout.seed + 4) >> 2] = Number(seed >> 32n);
+    words[(at + layout.category) >> 2] = category;
+    words[(at + layout.unique) >> 2] = unique;
 }
 
 function regionLetters(wanted) {

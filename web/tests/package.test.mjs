@@ -78,6 +78,10 @@ describe('generate', () => {
         ['several regions, one gender', { regions: 'A,F,Z', gender: 'female' }, ['--region', 'A,F,Z', '--gender', '2']],
         ['regions as an array, male', { regions: ['k', 'W'], gender: 'male' }, ['--region', 'K,W', '--gender', '1']],
         ['resident certificates', { kind: 'resident_certificate' }, ['--kind', 'resident']],
+        ['a category, which implies resident certificates', { category: 'hong_kong_or_macao' },
+            ['--category', 'hong_kong_or_macao']],
+        ['unique, one region and gender', { unique: true, regions: 'A', gender: 'male' },
+            ['--unique', '--region', 'A', '--gender', '1']],
     ];
     for (const [name, options, args] of cases) {
         test(`gives what the companion prints: ${name}`, () => {
@@ -187,6 +191,12 @@ describe('bad input', () => {
         ['a digit among the regions', () => v.generate({ regions: 'A1' }), RangeError, /region letters/],
         ['an unknown gender', () => v.generate({ gender: 'x' }), RangeError, /gender must be/],
         ['an unknown kind', () => v.generate({ kind: 'legacy_resident_certificate' }), RangeError, /kind must be/],
+        ['an option generate does not know', () => v.generate({ count: 2, uniqe: true }), TypeError, /no option 'uniqe'/],
+        ['the companion\'s flag spelling', () => v.generate({ region: 'A' }), TypeError, /no option 'region'/],
+        ['an unknown category', () => v.generate({ category: 'tourist' }), RangeError, /category must be/],
+        ['a category on national IDs', () => v.generate({ category: 'mainland_china', kind: 'national_id' }),
+            RangeError, /category is for/],
+        ['unique that is no boolean', () => v.generate({ unique: 'yes' }), TypeError, /unique must be/],
     ];
     for (const [name, call, type, message] of rows)
         test(name, () => assert.throws(call, (error) => error instanceof type && message.test(error.message)));

@@ -34,7 +34,8 @@ constexpr Entry Layout[] = {
     VARNOLT_FIELD(varnolt_reading, region_name), VARNOLT_FIELD(varnolt_reading, number),
     VARNOLT_SIZE(varnolt_generation), VARNOLT_FIELD(varnolt_generation, regions),
     VARNOLT_FIELD(varnolt_generation, gender), VARNOLT_FIELD(varnolt_generation, kind),
-    VARNOLT_FIELD(varnolt_generation, seed),
+    VARNOLT_FIELD(varnolt_generation, seed), VARNOLT_FIELD(varnolt_generation, category),
+    VARNOLT_FIELD(varnolt_generation, unique),
     VARNOLT_SIZE(varnolt_region), VARNOLT_FIELD(varnolt_region, letter), VARNOLT_FIELD(varnolt_region, code),
     VARNOLT_FIELD(varnolt_region, name), VARNOLT_FIELD(varnolt_region, list_text),
     VARNOLT_SIZE(varnolt_line), VARNOLT_FIELD(varnolt_line, line), VARNOLT_FIELD(varnolt_line, input_start),
@@ -47,6 +48,7 @@ constexpr Entry Layout[] = {
     {"line.kept", VARNOLT_LINE_KEPT_LENGTH},
     {"status.bad_option", VARNOLT_BAD_OPTION},
     {"status.utf16_text", VARNOLT_UTF16_TEXT},
+    {"status.not_enough_numbers", VARNOLT_NOT_ENOUGH_NUMBERS},
 };
 
 // Room for every line at its longest: the name, a blank, twenty digits and
