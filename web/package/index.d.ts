@@ -76,8 +76,12 @@ export interface GenerateOptions {
     regions?: string | readonly string[];
     /** Either when left out or 'any'. */
     gender?: Gender | 'any';
-    /** 'national_id' when left out. */
+    /** 'national_id' when left out, or 'resident_certificate' when a category is given. */
     kind?: 'national_id' | 'resident_certificate';
+    /** The holder's category of a resident certificate, as `varnolt-cli generate --category`; any when left out. */
+    category?: Category;
+    /** Never the same number twice in one call, as `varnolt-cli generate --unique`; false when left out. */
+    unique?: boolean;
 }
 
 export interface Varnolt {
@@ -92,6 +96,7 @@ export interface Varnolt {
     readLines(text: string): LineReadings;
     /** The same for a file's bytes, which need not be valid UTF-8. */
     readFileBytes(bytes: Uint8Array): LineReadings;
+    /** Throws a TypeError naming any option it does not know. */
     generate(options?: GenerateOptions): string[];
     /** The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out. */
     toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
