@@ -83,28 +83,36 @@ TEST(CheckColumns, TextReportsTheChosenFieldOnTheRowsOwnLine)
     EXPECT_TRUE(run.notes.empty());
 }
 
-// Each row's own fields, padded to the header's width, then check's
-// columns: a spreadsheet filters on them.
+// Each row's own fields as read, padded to the header's width, then
+// check's columns, then the fields beyond the width: a spreadsheet filters
+// on check's columns, which never move. Every row is there, an empty one
+// included, numbered as the spreadsheet numbers it.
 TEST(CheckColumns, CsvCarriesTheWholeRow)
 {
     const Checked run = Check(ColumnOptions(ReportFormat::Csv, {2, ""}, true), {{"list.csv", spreadsheet}});
     EXPECT_EQ(run.out,
-              "name,id,note,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n"
-              "\"Lin, Mei\",A123456789,ok,list.csv,2,A123456789,true,national_id,,台北市(A),male,,,9\n"
-              "Chen\\x0D\\x0AWei,A123456788,\"said \"\"hi\"\"\",list.csv,3,,false,national_id,,台北市(A),male,"
+              "name,id,note,file,line,record,number,valid,kind,category,region,gender,reason,position,"
+              "expected_check_digit\n"
+              "\"Lin, Mei\",A123456789,ok,list.csv,2,2,A123456789,true,national_id,,台北市(A),male,,,9\n"
+              "\"Chen\r\nWei\",A123456788,\"said \"\"hi\"\"\",list.csv,3,3,,false,national_id,,台北市(A),male,"
               "wrong_check_digit,10,9\n"
-              "short,,,list.csv,5,,false,,,,,row_too_short,,\n"
-              "Hsu,Ｂ９７００００００９,wide,extra,list.csv,8,B970000009,true,resident_certificate,"
-              "national_without_household_registration,台中市(B),female,,,9\n");
+              "short,,,list.csv,5,4,,false,,,,,row_too_short,,\n"
+              ",,,list.csv,6,5,,,,,,,empty,,\n"
+              "Wang,,empty,list.csv,7,6,,,,,,,empty,,\n"
+              "Hsu,Ｂ９７００００００９,wide,list.csv,8,7,B970000009,true,resident_certificate,"
+              "national_without_household_registration,台中市(B),female,,,9,extra\n");
+    EXPECT_EQ(SummaryText(run.tally, ColumnOptions(ReportFormat::Csv, {2, ""}, true)),
+              "6 rows read: 2 valid, 2 invalid, 2 empty\n  wrong_check_digit: 1\n  row_too_short: 1\n");
 }
 
 // Without a header the first row is checked too, and sets the width.
 TEST(CheckColumns, WithoutHeaderEveryRowIsChecked)
 {
     const Checked run = Check(ColumnOptions(ReportFormat::Csv, {1, ""}), {{"-", "A123456789,x\nB,y,z\n"}});
-    EXPECT_EQ(run.out, ",,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n"
-                       "A123456789,x,-,1,A123456789,true,national_id,,台北市(A),male,,,9\n"
-                       "B,y,z,-,2,,false,,,,,wrong_length,,\n");
+    EXPECT_EQ(run.out, ",,file,line,record,number,valid,kind,category,region,gender,reason,position,"
+                       "expected_check_digit\n"
+                       "A123456789,x,-,1,1,A123456789,true,national_id,,台北市(A),male,,,9\n"
+                       "B,y,-,2,2,,false,,,,,wrong_length,,,z\n");
 }
 
 TEST(CheckColumns, HeaderNameMatchesInOtherCapitalsWhenOnlyOneDoes)
@@ -160,7 +168,7 @@ TEST(CheckOptions, SummaryCountsVerdictsBlanksAndEachReason)
 {
     CheckOptions options;
     const Checked run = Check(options, {{"-", "A123456789\n\nA123456788\nA12\nB\n \nA123456787\n"}});
-    EXPECT_EQ(SummaryText(run.tally, false), "7 lines read: 1 valid, 4 invalid, 2 blank skipped\n"
+    EXPECT_EQ(SummaryText(run.tally, options), "7 lines read: 1 valid, 4 invalid, 2 blank skipped\n"
                                              "  wrong_length: 2\n"
                                              "  wrong_check_digit: 2\n");
 }

@@ -239,11 +239,11 @@ TEST(CheckReport, SpreadsheetColumnToCsvWithMarkAndSummary)
     const CliRun run = RunCli({"check", "--column", "id", "--csv", "--bom", "--summary", file});
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     EXPECT_EQ(run.out, "\xEF\xBB\xBF" + Joined({
-        "name,id,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
-        "\"Lin, Mei\",A123456789," + file + ",2,A123456789,true,national_id,,台北市(A),male,,,9",
-        "Wang,A12," + file + ",3,,false,,,,,wrong_length,,",
+        "name,id,file,line,record,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        "\"Lin, Mei\",A123456789," + file + ",2,2,A123456789,true,national_id,,台北市(A),male,,,9",
+        "Wang,A12," + file + ",3,3,,false,,,,,wrong_length,,",
     }));
-    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 blank skipped\n  wrong_length: 1\n");
+    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 empty\n  wrong_length: 1\n");
 }
 
 TEST(CheckReport, ColumnMissingFromTheHeaderIsAUsageProblem)
