@@ -11,11 +11,14 @@
 #include "core/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace idcard::cli {
 namespace {
@@ -79,25 +82,56 @@ std::string ColumnLabel(const CheckOptions& options)
     return options.Column->Number > 0 ? std::to_string(options.Column->Number) : Quoted(options.Column->Name);
 }
 
-// The header's field that names the column: as typed, blanks around it
-// aside, or else in other capitals, when only one field matches so.
-std::optional<std::size_t> FindColumn(std::span<const std::string> header, std::string_view name)
+// The names Taiwanese sheets give the column of identity-card numbers: a
+// header that holds one of them holds that column, whichever was asked for.
+constexpr std::array<std::string_view, 4> IdNumberHeadings{"身分證字號", "身份證字號", "身分證號", "身分證統一編號"};
+
+bool IsIdNumberHeading(std::string_view name)
+{
+    return std::ranges::find(IdNumberHeadings, name) != IdNumberHeadings.end();
+}
+
+// The header's fields that name the column: as typed, blanks around it
+// aside; failing that, in other capitals; failing that, another name of
+// the identity-card column. More than one of the first kind found is an
+// ambiguity for the caller to refuse, not a choice to make.
+std::vector<std::size_t> FindColumn(const CsvFields& header, std::string_view name)
 {
     const auto matches = [&](auto&& same) {
         std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < header.size(); ++i) {
+        for (std::size_t i = 0; i < header.Size(); ++i) {
             if (same(TrimSurroundingBlanks(header[i]), name))
                 found.push_back(i);
         }
         return found;
     };
-    const std::vector<std::size_t> exact = matches(std::equal_to<std::string_view>());
-    if (!exact.empty())
-        return exact.front();
-    const std::vector<std::size_t> folded = matches(EqualsIgnoringAsciiCase);
-    if (folded.size() == 1)
-        return folded.front();
-    return std::nullopt;
+    std::vector<std::size_t> found = matches(std::equal_to<std::string_view>());
+    if (found.empty())
+        found = matches(EqualsIgnoringAsciiCase);
+    if (found.empty() && IsIdNumberHeading(name))
+        found = matches([](std::string_view field, std::string_view) { return IsIdNumberHeading(field); });
+    return found;
+}
+
+// "1, 3 and 5", counted from 1.
+std::string ColumnNumbers(const std::vector<std::size_t>& columns)
+{
+    std::string text;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        text += i == 0 ? "" : i + 1 == columns.size() ? " and " : ", ";
+        text += std::to_string(columns[i] + 1);
+    }
+    return text;
+}
+
+// A number in its plain form, ten characters of 0 to 9 and A to Z, as one
+// value: 36 to the tenth fits in 64 bits.
+std::uint64_t PlainNumberKey(std::string_view plain)
+{
+    std::uint64_t key = 0;
+    for (const char c : plain)
+        key = key * 36 + static_cast<std::uint64_t>(IsDecimalDigit(c) ? c - '0' : c - 'A' + 10);
+    return key;
 }
 
 void PrintNote(std::string_view message)
@@ -113,10 +147,11 @@ struct Checker::Input {
     const TextDecoder* Decoder = nullptr;
     CsvReader* Rows = nullptr;       // in column mode
     bool AwaitingHeader = false;
-    bool TableBegun = false;
     std::size_t Column = CsvReader::NoColumn;
     bool NotedUtf8 = false;
+    bool NotedTooLong = false;
     bool Stopped = false;            // the rest of it is not read
+    std::unordered_map<std::uint64_t, std::uint64_t> FirstLines; // with --duplicates: by number
 };
 
 Checker::Checker(const CheckOptions& options, bool severalInputs, OutputBuffer& output, MessageSink onError,
@@ -124,11 +159,14 @@ Checker::Checker(const CheckOptions& options, bool severalInputs, OutputBuffer& 
     : options_(options), output_(output), onError_(std::move(onError)), onNote_(std::move(onNote)),
       chunk_(std::make_unique_for_overwrite<char[]>(ChunkSize))
 {
+    echoRows_ = options.Column && options.Format == ReportFormat::Csv;
     ReportSettings settings;
     settings.Format = options.Format;
     settings.NameInputs = severalInputs;
     settings.ColumnLabel = ColumnLabel(options);
-    settings.EchoRows = options.Column && options.Format == ReportFormat::Csv;
+    settings.EchoRows = echoRows_;
+    settings.GuardFormulas = options.GuardFormulas;
+    settings.Duplicates = options.Duplicates;
     report_ = MakeReport(settings, output);
 }
 
@@ -172,11 +210,10 @@ void Checker::CheckStream(const InputReader& read, Input& input)
         if (line.Text.empty())
             ++tally_.Blank;
         else
-            Judge(input, lineNumber, line, {});
+            Judge(input, {lineNumber, line, ReadLine(line)}, nullptr);
     };
 
     std::optional<CsvReader> rows;
-    const bool echoRows = options_.Column && options_.Format == ReportFormat::Csv;
     if (options_.Column) {
         rows.emplace(DelimiterFor(options_, input.Name));
         input.Rows = &*rows;
@@ -184,35 +221,9 @@ void Checker::CheckStream(const InputReader& read, Input& input)
         if (options_.Column->Number > 0)
             input.Column = options_.Column->Number - 1;
         rows->ChooseColumn(input.AwaitingHeader ? CsvReader::NoColumn : input.Column);
-        rows->KeepFields(input.AwaitingHeader || echoRows);
+        rows->KeepFields(input.AwaitingHeader || echoRows_);
     }
-    const auto onRow = [&](const CsvRow& row) {
-        if (input.Stopped)
-            return;
-        if (input.AwaitingHeader) {
-            if (!row.Blank)
-                TakeHeader(input, row.Fields);
-            return;
-        }
-        if (row.Blank) {
-            ++tally_.Blank;
-            return;
-        }
-        if (!input.TableBegun) {
-            report_->BeginTable({}, row.FieldCount);
-            input.TableBegun = true;
-        }
-        if (row.FieldCount <= input.Column) {
-            LineVerdict verdict;
-            verdict.LineNumber = row.LineNumber;
-            verdict.RowTooShort = true;
-            return Add(verdict, row.Fields);
-        }
-        if (row.Chosen.Text.empty())
-            ++tally_.Blank;
-        else
-            Judge(input, row.LineNumber, row.Chosen, row.Fields);
-    };
+    const auto onRow = [&](const CsvRow& row) { TakeRow(input, row); };
 
     const auto feed = [&](std::string_view text) {
         if (rows)
@@ -257,41 +268,142 @@ void Checker::CheckStream(const InputReader& read, Input& input)
     }
 }
 
+// Every row of the table gets a report row of its own in the CSV report,
+// so that the report is the table plus check's columns; the other reports
+// skip what holds no number.
+void Checker::TakeRow(Input& input, const CsvRow& row)
+{
+    if (input.Stopped)
+        return;
+    if (input.AwaitingHeader) {
+        if (!row.Blank)
+            TakeHeader(input, row);
+        return;
+    }
+    BeginTable(nullptr, row.FieldCount);
+    LineVerdict verdict;
+    verdict.LineNumber = row.LineNumber;
+    verdict.Record = row.Record;
+    if (row.Blank || (row.FieldCount > input.Column && !row.TooLong && row.Chosen.Text.empty())) {
+        ++tally_.Blank;
+        if (echoRows_ && !options_.InvalidOnly) {
+            verdict.Row = RowState::Empty;
+            report_->Add(verdict, row.Fields);
+        }
+        return;
+    }
+    if (row.TooLong) {
+        if (!input.NotedTooLong)
+            Note(ShownName(input.Name) + " line " + std::to_string(row.LineNumber) + ": a row longer than "
+                 + std::to_string(CsvReader::KeptRowLength) + " bytes is more than the CSV report carries; "
+                 + "its fields are left out and its reason is " + std::string(RowTooLongCode));
+        input.NotedTooLong = true;
+        verdict.Row = RowState::TooLong;
+        return Add(verdict, nullptr);
+    }
+    if (row.FieldCount <= input.Column) {
+        verdict.Row = RowState::TooShort;
+        return Add(verdict, row.Fields);
+    }
+    verdict.Input = row.Chosen;
+    verdict.Reading = ReadLine(row.Chosen);
+    Judge(input, verdict, row.Fields);
+}
+
 // The header row names the columns: it is never checked, and a column
-// asked for by name must be among them.
-void Checker::TakeHeader(Input& input, std::span<const std::string> fields)
+// asked for by name must be among them, once. In the CSV report it is the
+// heading of every input's rows, so another input's must be the same.
+void Checker::TakeHeader(Input& input, const CsvRow& row)
 {
     input.AwaitingHeader = false;
+    const bool fieldsNeeded = options_.Column->Number == 0 || echoRows_;
+    if (row.TooLong && fieldsNeeded) {
+        input.Stopped = true;
+        return Trouble("cannot check " + ShownName(input.Name) + ": its header row is longer than "
+                       + std::to_string(CsvReader::KeptRowLength) + " bytes, the most a header may hold");
+    }
     if (options_.Column->Number == 0) {
-        const std::optional<std::size_t> found = FindColumn(fields, options_.Column->Name);
+        const std::optional<std::size_t> found = FindNamedColumn(input, *row.Fields);
         if (!found) {
-            std::string names;
-            for (const std::string& field : fields)
-                names += (names.empty() ? "" : ", ") + Quoted(field);
             input.Stopped = true;
-            return Trouble("cannot check " + ShownName(input.Name) + ": it has no column " + Quoted(options_.Column->Name)
-                           + "; its header has " + names);
+            return;
         }
         input.Column = *found;
     }
+    if (echoRows_ && heading_ && *heading_ != *row.Fields) {
+        input.Stopped = true;
+        return Trouble("cannot check " + ShownName(input.Name) + ": its header differs from that of "
+                       + ShownName(headingInput_) + ", and a CSV report has one heading row; check it on its own");
+    }
     input.Rows->ChooseColumn(input.Column);
-    input.Rows->KeepFields(options_.Format == ReportFormat::Csv);
-    report_->BeginTable(fields, fields.size());
-    input.TableBegun = true;
+    input.Rows->KeepFields(echoRows_);
+    if (!tableBegun_ && row.Fields != nullptr) {
+        heading_ = *row.Fields;
+        headingInput_ = input.Name;
+    }
+    BeginTable(row.Fields, row.Fields != nullptr ? row.Fields->Size() : 0);
 }
 
-void Checker::Judge(Input& input, std::uint64_t lineNumber, const InputLine& line, std::span<const std::string> row)
+// The column under the name asked for, or nothing when the header has no
+// such column, or several, which is trouble.
+std::optional<std::size_t> Checker::FindNamedColumn(Input& input, const CsvFields& header)
 {
-    const LineVerdict verdict{lineNumber, line, ReadLine(line), false};
+    const std::string& name = options_.Column->Name;
+    const std::vector<std::size_t> found = FindColumn(header, name);
+    if (found.size() == 1)
+        return found.front();
+    if (found.size() > 1) {
+        Trouble("cannot check " + ShownName(input.Name) + ": its header has " + std::to_string(found.size())
+                + " columns named " + Quoted(name) + ", columns " + ColumnNumbers(found)
+                + "; choose one by its number, as --column " + std::to_string(found.front() + 1));
+        return std::nullopt;
+    }
+    std::string names;
+    bool utf8 = true;
+    for (std::size_t i = 0; i < header.Size(); ++i) {
+        names += (names.empty() ? "" : ", ") + Quoted(header[i]);
+        utf8 = utf8 && IsWellFormedUtf8(header[i]);
+    }
+    std::string message = "cannot check " + ShownName(input.Name) + ": it has no column " + Quoted(name)
+        + "; its header has " + names;
+    if (!utf8 && input.Decoder->ReadsUtf8())
+        message += "; the header is not UTF-8: if the file comes from an older Traditional-Chinese Windows, "
+                   "try --encoding big5";
+    Trouble(message);
+    return std::nullopt;
+}
+
+// Without a header the first row sets the width; either way the heading
+// is written once, for every input.
+void Checker::BeginTable(const CsvFields* header, std::size_t width)
+{
+    if (tableBegun_)
+        return;
+    tableBegun_ = true;
+    report_->BeginTable(header, width);
+}
+
+void Checker::Judge(Input& input, LineVerdict verdict, const CsvFields* row)
+{
     // A valid number is well-formed UTF-8: only its characters are allowed.
     if (!verdict.IsValid())
-        NoteIfNotUtf8(input, lineNumber, line.Text);
-    for (const std::string& field : row)
-        NoteIfNotUtf8(input, lineNumber, field);
+        NoteIfNotUtf8(input, verdict.LineNumber, verdict.Input.Text);
+    if (row != nullptr) {
+        for (std::size_t i = 0; i < row->Size(); ++i)
+            NoteIfNotUtf8(input, verdict.LineNumber, (*row)[i]);
+    }
+    if (options_.Duplicates && verdict.IsValid()) {
+        const auto [first, isNew] =
+            input.FirstLines.try_emplace(PlainNumberKey(verdict.Reading.PlainNumber()), verdict.LineNumber);
+        if (!isNew) {
+            verdict.DuplicateOf = first->second;
+            ++tally_.Duplicates;
+        }
+    }
     Add(verdict, row);
 }
 
-void Checker::Add(const LineVerdict& verdict, std::span<const std::string> row)
+void Checker::Add(const LineVerdict& verdict, const CsvFields* row)
 {
     if (verdict.IsValid()) {
         ++tally_.Valid;
@@ -299,8 +411,10 @@ void Checker::Add(const LineVerdict& verdict, std::span<const std::string> row)
             return;
     } else {
         ++tally_.Invalid;
-        if (verdict.RowTooShort)
+        if (verdict.Row == RowState::TooShort)
             ++tally_.RowsTooShort;
+        else if (verdict.Row == RowState::TooLong)
+            ++tally_.RowsTooLong;
         else
             ++tally_.ByReason[static_cast<std::size_t>(verdict.Reading.Reason)];
     }
@@ -332,13 +446,15 @@ void Checker::Note(const std::string& message)
     onNote_(message);
 }
 
-std::string SummaryText(const CheckTally& tally, bool rows)
+std::string SummaryText(const CheckTally& tally, const CheckOptions& options)
 {
+    const bool rows = options.Column.has_value();
+    const bool emptyReported = rows && options.Format == ReportFormat::Csv && !options.InvalidOnly;
     const std::uint64_t read = tally.Valid + tally.Invalid + tally.Blank;
     const std::string_view unit = rows ? (read == 1 ? " row" : " rows") : (read == 1 ? " line" : " lines");
     std::string text = std::to_string(read) + std::string(unit) + " read: " + std::to_string(tally.Valid)
         + " valid, " + std::to_string(tally.Invalid) + " invalid, " + std::to_string(tally.Blank)
-        + " blank skipped\n";
+        + (emptyReported ? " empty\n" : " blank skipped\n");
     const auto reasonLine = [&text](std::string_view code, std::uint64_t count) {
         if (count > 0)
             text += "  " + std::string(code) + ": " + std::to_string(count) + '\n';
@@ -346,6 +462,10 @@ std::string SummaryText(const CheckTally& tally, bool rows)
     for (std::size_t reason = 1; reason < tally.ByReason.size(); ++reason)
         reasonLine(NamesOf(static_cast<InvalidReason>(reason)).Code, tally.ByReason[reason]);
     reasonLine(RowTooShortCode, tally.RowsTooShort);
+    reasonLine(RowTooLongCode, tally.RowsTooLong);
+    if (options.Duplicates)
+        text += std::to_string(tally.Duplicates) + (tally.Duplicates == 1 ? " number" : " numbers")
+            + " seen before in the same input\n";
     return text;
 }
 
@@ -362,8 +482,11 @@ ExitStatus Check(const CheckOptions& options, OutputBuffer& output)
         checker.CheckInput(name);
     output.Flush();
     if (options.Summary) {
-        const std::string summary = SummaryText(checker.Tally(), options.Column.has_value());
-        std::fwrite(summary.data(), 1, summary.size(), stderr);
+        // Standard error is where the summary goes, so nothing can be said
+        // when it fails: the status says it.
+        const std::string summary = SummaryText(checker.Tally(), options);
+        if (std::fwrite(summary.data(), 1, summary.size(), stderr) != summary.size() || std::fflush(stderr) != 0)
+            return ExitTrouble;
     }
     return checker.Status();
 }

@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace idcard::cli {
 
@@ -38,10 +37,13 @@ struct CheckTally {
     std::uint64_t Blank = 0;
     std::array<std::uint64_t, ValueCount<InvalidReason>> ByReason{};
     std::uint64_t RowsTooShort = 0;
+    std::uint64_t RowsTooLong = 0;
+    std::uint64_t Duplicates = 0;
 };
 
-// The closing count as a person reads it, one line per reason found.
-std::string SummaryText(const CheckTally& tally, bool rows);
+// The closing count as a person reads it, one line per reason found, in
+// the words of the options the check ran with.
+std::string SummaryText(const CheckTally& tally, const CheckOptions& options);
 
 // Check's work on inputs one after another, into one report: Check itself
 // gives it files, and a test can give it readers of its own. An input that
@@ -66,9 +68,12 @@ private:
     struct Input;
 
     void CheckStream(const InputReader& read, Input& input);
-    void TakeHeader(Input& input, std::span<const std::string> fields);
-    void Judge(Input& input, std::uint64_t lineNumber, const InputLine& line, std::span<const std::string> row);
-    void Add(const LineVerdict& verdict, std::span<const std::string> row);
+    void TakeRow(Input& input, const CsvRow& row);
+    void TakeHeader(Input& input, const CsvRow& row);
+    std::optional<std::size_t> FindNamedColumn(Input& input, const CsvFields& header);
+    void BeginTable(const CsvFields* header, std::size_t width);
+    void Judge(Input& input, LineVerdict verdict, const CsvFields* row);
+    void Add(const LineVerdict& verdict, const CsvFields* row);
     void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
     void Trouble(const std::string& message);
     void Note(const std::string& message);
@@ -81,6 +86,10 @@ private:
     std::unique_ptr<char[]> chunk_;
     CheckTally tally_;
     bool trouble_ = false;
+    bool echoRows_ = false;    // CSV in column mode: each row is carried whole
+    bool tableBegun_ = false;  // column mode: the one heading has been written
+    std::optional<CsvFields> heading_; // the header it was written with
+    std::string headingInput_; // and the input that header came from
 };
 
 } // namespace idcard::cli

@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G]
                             [--kind K] [--category C] [--unique] [--seed N]
                             [--json | --csv]
-       varnolt-cli check [--json | --csv [--bom]] [--invalid-only] [--summary]
+       varnolt-cli check [--json | --csv [--bom] [--no-formula-guard]]
+                         [--invalid-only] [--summary] [--duplicates]
                          [--column N|NAME [--header] [--delimiter D]]
                          [--encoding E] [FILE...]
        varnolt-cli regions
@@ -55,7 +56,9 @@ for an invalid number, the first fault. Small letters, full-width letters
 and digits, and surrounding blanks are accepted; otherwise a number must be
 exactly ten characters. Blank lines are skipped.
   --column N|NAME   read a spreadsheet's rows (CSV, quotes allowed) and check
-                    the field in column N (from 1) or under the header NAME
+                    the field in column N (from 1) or under the header NAME;
+                    身分證字號, 身份證字號, 身分證號 and 身分證統一編號 are
+                    one name when the header holds only one of them
   --header          the first row names the columns and is not checked
                     (implied by a column NAME)
   --delimiter D     the field separator: a character such as ; or tab
@@ -65,12 +68,20 @@ exactly ten characters. Blank lines are skipped.
                     byte-order mark is read as the mark says: UTF-8 or UTF-16
   --json            one JSON object per line
   --csv             comma-separated values under a heading row; with
-                    --column, each row's own fields first
+                    --column, each row's own fields first, byte for byte,
+                    every row reported (an empty field as reason empty)
   --bom             start the CSV with a UTF-8 byte-order mark, for
                     spreadsheet programs on Windows
+  --no-formula-guard
+                    write a field that begins with =, +, -, @, a tab or a
+                    CR as it is, for an exact round trip; by default it
+                    gets a leading ' so that a spreadsheet program shows it
+                    instead of running it
   --invalid-only    report only the lines that fail
   --summary         print a count of lines, verdicts and faults to standard
                     error at the end
+  --duplicates      for a valid number seen before in the same input (in
+                    its plain form), give the line where it came first
 
 regions prints the 26 region letters with their codes and names.
 
@@ -299,6 +310,7 @@ CheckOptions ParseCheck(ArgumentList arguments)
     CheckOptions options;
     bool json = false;
     bool csv = false;
+    bool noFormulaGuard = false;
     bool optionsEnded = false;
     while (!arguments.Done()) {
         const std::string_view argument = arguments.Next();
@@ -322,6 +334,8 @@ CheckOptions ParseCheck(ArgumentList arguments)
         }
         bool* flag = name == "--json"   ? &json
             : name == "--csv"           ? &csv
+            : name == "--no-formula-guard" ? &noFormulaGuard
+            : name == "--duplicates"    ? &options.Duplicates
             : name == "--header"        ? &options.Header
             : name == "--invalid-only"  ? &options.InvalidOnly
             : name == "--summary"       ? &options.Summary
@@ -338,6 +352,9 @@ CheckOptions ParseCheck(ArgumentList arguments)
         throw UsageError(std::string(options.Header ? "--header" : "--delimiter") + " goes with --column");
     if (options.ByteOrderMark && options.Format != ReportFormat::Csv)
         throw UsageError("--bom goes with --csv");
+    if (noFormulaGuard && options.Format != ReportFormat::Csv)
+        throw UsageError("--no-formula-guard goes with --csv");
+    options.GuardFormulas = !noFormulaGuard;
     return options;
 }
 

@@ -52,6 +52,8 @@ struct CheckOptions {
     bool InvalidOnly = false;
     bool Summary = false;
     bool ByteOrderMark = false;         // a UTF-8 mark before the report
+    bool GuardFormulas = true;          // CSV: a ' before a field a spreadsheet would run
+    bool Duplicates = false;            // report where each repeated number came first
 };
 
 // What a command line asks for.

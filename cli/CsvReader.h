@@ -7,26 +7,56 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace idcard::cli {
 
+// The fields of a row, kept in one block of bytes, so that the memory a
+// row takes grows with its length and not with its count of fields.
+class CsvFields {
+public:
+    std::size_t Size() const { return ends_.size(); }
+
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(start, ends_[i] - start);
+    }
+
+    void Add(std::string_view bytes) { bytes_ += bytes; }
+    void EndField() { ends_.push_back(static_cast<std::uint32_t>(bytes_.size())); }
+    void Clear()
+    {
+        bytes_.clear();
+        ends_.clear();
+    }
+
+    bool operator==(const CsvFields&) const = default;
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_; // where each field ends in bytes_
+};
+
 // One row of a delimited file, as the reader hands it over.
 struct CsvRow {
     std::uint64_t LineNumber = 0; // the line of the file the row starts on
+    std::uint64_t Record = 0;     // the row's place among all rows, blank ones counted, from 1
     std::size_t FieldCount = 0;
     bool Blank = false;           // an empty line, or one of blanks alone
+    bool TooLong = false;         // fields were to be kept, but the row is longer than a kept one may be
     InputLine Chosen;             // the chosen field, trimmed; empty when the row has none
-    std::span<const std::string> Fields; // every field as read, when they are kept
+    const CsvFields* Fields = nullptr; // every field as read, when they are kept and the row is not too long
 };
 
 // Cuts a delimited text, fed chunk by chunk, into rows, as RFC 4180 reads
 // a CSV file and spreadsheet programs write one: a field that starts with a
 // quote runs to the next lone quote, and holds delimiters, line breaks and
-// doubled quotes (one quote each); CRLF ends a row as LF does. What breaks
+// doubled quotes (one quote each); CRLF and a lone CR (as old Macintosh
+// programs wrote) end a row as LF does, a CR at the end of one chunk and a
+// LF at the start of the next being one line end. What breaks
 // those rules is read as the spreadsheets read it, not refused: a quote
 // inside an unquoted field, or after a closing one, is a character.
 // Dropping a closing quote never joins the bytes around it into a
@@ -34,7 +64,9 @@ struct CsvRow {
 // it that would complete a broken sequence before it becomes U+FFFD.
 //
 // Of each row it keeps the chosen field as a line to check, in fixed
-// memory; every field only when asked, up to KeptRowLength bytes of them.
+// memory; every field only when asked, for a row of up to KeptRowLength
+// bytes, delimiters counted. A longer row is marked too long and none of
+// its fields are handed over: a row cut short would pass for the whole.
 class CsvReader {
 public:
     static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
@@ -60,8 +92,7 @@ public:
     void Finish(OnRow&& onRow)
     {
         if (pendingCr_)
-            AddContent("\r");
-        pendingCr_ = false;
+            EndLine(onRow);
         openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
         if (rowStarted_)
             EndRow(onRow);
@@ -87,6 +118,12 @@ private:
         const char* next = text.data();
         const char* const end = next + text.size();
         while (next != end) {
+            if (pendingCr_) {
+                if (*next == '\n')
+                    ++next;
+                EndLine(onRow);
+                continue;
+            }
             rowStarted_ = true;
             if (state_ == State::Quoted) {
                 const char* const runEnd = FindQuotedRunEnd(next, end);
@@ -99,17 +136,13 @@ private:
                 }
                 continue;
             }
-            if (pendingCr_) {
-                pendingCr_ = false;
-                if (*next != '\n')
-                    AddContent("\r");
-            }
             if (state_ == State::AfterQuote) {
                 state_ = State::Unquoted;
                 if (*next == '"') {
                     state_ = State::Quoted;
                     AddContent("\"");
                     quotedTailSize_ = 0;
+                    quotedCr_ = false;
                     ++next;
                     continue;
                 }
@@ -128,8 +161,7 @@ private:
             if (c == delimiter_) {
                 EndField();
             } else if (c == '\n') {
-                ++lines_;
-                EndRow(onRow);
+                EndLine(onRow);
             } else if (c == '\r') {
                 pendingCr_ = true;
             } else if (fieldStarted_) {
@@ -137,6 +169,7 @@ private:
             } else {
                 state_ = State::Quoted;
                 fieldStarted_ = true;
+                quotedCr_ = false;
                 quoteLine_ = lines_ + 1;
                 quotedTailSize_ = 0;
             }
@@ -151,11 +184,14 @@ private:
     }
 
     // Line breaks inside quotes are the field's own, but still lines of
-    // the file.
+    // the file, a CR and the LF after it one line end.
     const char* FindQuotedRunEnd(const char* next, const char* end)
     {
-        while (next != end && *next != '"')
-            lines_ += *next++ == '\n';
+        while (next != end && *next != '"') {
+            const char c = *next++;
+            lines_ += c == '\r' || (c == '\n' && !quotedCr_);
+            quotedCr_ = c == '\r';
+        }
         return next;
     }
 
@@ -193,11 +229,21 @@ private:
             blank_ = std::ranges::all_of(bytes, [](char c) { return IsSurroundingBlank(c); });
         if (field_ == column_)
             AddChosen(bytes);
-        if (keepFields_ && kept_ < KeptRowLength) {
-            const std::string_view room = bytes.substr(0, KeptRowLength - kept_);
-            fields_[field_] += room;
-            kept_ += room.size();
+        if (keepFields_)
+            Keep(bytes);
+    }
+
+    void Keep(std::string_view bytes)
+    {
+        if (tooLong_)
+            return;
+        if (bytes.size() > KeptRowLength - kept_) {
+            tooLong_ = true;
+            fields_.Clear();
+            return;
         }
+        fields_.Add(bytes);
+        kept_ += bytes.size();
     }
 
     // The chosen field is looked at where it lies when it is one run of a
@@ -241,11 +287,23 @@ private:
         ++field_;
         fieldStarted_ = false;
         state_ = State::Unquoted;
-        if (keepFields_) {
-            if (fields_.size() <= field_)
-                fields_.emplace_back();
-            fields_[field_].clear();
+        if (keepFields_ && !tooLong_) {
+            fields_.EndField();
+            if (kept_ == KeptRowLength) {
+                tooLong_ = true;
+                fields_.Clear();
+            } else {
+                ++kept_; // the delimiter
+            }
         }
+    }
+
+    template <typename OnRow>
+    void EndLine(OnRow&& onRow)
+    {
+        pendingCr_ = false;
+        ++lines_;
+        EndRow(onRow);
     }
 
     template <typename OnRow>
@@ -254,21 +312,23 @@ private:
         EndField();
         CsvRow row;
         row.LineNumber = rowLine_;
+        row.Record = ++records_;
         row.FieldCount = field_;
         row.Blank = field_ == 1 && blank_;
+        row.TooLong = keepFields_ && tooLong_;
         if (column_ < field_)
             row.Chosen = chosenLine_;
-        if (keepFields_)
-            row.Fields = std::span<const std::string>(fields_.data(), field_);
+        if (keepFields_ && !tooLong_)
+            row.Fields = &fields_;
         onRow(row);
         rowLine_ = lines_ + 1;
         field_ = 0;
         kept_ = 0;
+        tooLong_ = false;
         blank_ = true;
         rowStarted_ = false;
         chosenLine_ = {};
-        if (keepFields_)
-            fields_[0].clear();
+        fields_.Clear();
     }
 
     char delimiter_;
@@ -277,12 +337,14 @@ private:
 
     State state_ = State::Unquoted;
     bool pendingCr_ = false;    // a CR outside quotes that a LF may follow
+    bool quotedCr_ = false;     // the last byte inside quotes was a CR
     bool fieldStarted_ = false; // the field has begun, so a quote is a character
     bool rowStarted_ = false;
     bool blank_ = true;         // the first field holds nothing but ASCII blanks so far
     std::size_t field_ = 0;
     std::uint64_t lines_ = 0;   // line breaks read
     std::uint64_t rowLine_ = 1;
+    std::uint64_t records_ = 0;
     std::uint64_t quoteLine_ = 0;
     std::uint64_t openQuoteLine_ = 0;
     std::array<char, 3> quotedTail_{}; // the last bytes inside quotes, three at most
@@ -292,8 +354,9 @@ private:
     PiecewiseLine chosen_;       // in Pieces
     InputLine chosenLine_;       // the chosen field of the row, once it has ended
     std::string chosenCopy_;     // where chosenLine_ is kept when its chunk has gone
-    std::vector<std::string> fields_{1};
-    std::size_t kept_ = 0;
+    CsvFields fields_;          // of the current row, when kept
+    std::size_t kept_ = 0;      // its bytes so far, delimiters counted
+    bool tooLong_ = false;      // it has more than KeptRowLength of them
 };
 
 } // namespace idcard::cli

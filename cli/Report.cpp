@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include "cli/Printable.h"
+#include "core/CsvField.h"
 #include "core/ReadingNames.h"
 
 #include <algorithm>
@@ -59,12 +60,34 @@ FieldValue NumberOrAbsent(std::optional<int> number)
 
 std::string_view ReasonCode(const LineVerdict& verdict)
 {
-    return verdict.RowTooShort ? RowTooShortCode : NamesOf(verdict.Reading.Reason).Code;
+    switch (verdict.Row) {
+    case RowState::TooShort: return RowTooShortCode;
+    case RowState::TooLong: return RowTooLongCode;
+    case RowState::Empty: return EmptyCode;
+    case RowState::Read: break;
+    }
+    return NamesOf(verdict.Reading.Reason).Code;
+}
+
+FieldValue VerdictValue(const LineVerdict& verdict)
+{
+    if (verdict.Row == RowState::Empty)
+        return {};
+    return FieldValue{FieldValue::Form::Truth, verdict.IsValid() ? "true" : "false"};
 }
 
 // Which records a field belongs to: generate writes only the fields that
-// describe the number, and a row of a table already holds the input.
-enum class FieldGroup { Place, Input, Number, Verdict };
+// describe the number, a row of a table already holds the input and has a
+// record number, and a line where the number came first is asked for.
+enum FieldGroup : unsigned {
+    Place = 1,
+    RecordNumber = 2,
+    Input = 4,
+    Number = 8,
+    Verdict = 16,
+    Duplicate = 32,
+};
+using FieldGroups = unsigned;
 
 struct RecordField {
     std::string_view Name;
@@ -78,11 +101,12 @@ struct RecordField {
 constexpr RecordField RecordFields[] = {
     {"file", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.File}; }},
     {"line", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Line}; }},
+    {"record", FieldGroup::RecordNumber,
+     [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Verdict.Record}; }},
     {"input", FieldGroup::Input, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.Input}; }},
     {"number", FieldGroup::Number,
      [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.Reading.PlainNumber() : ""); }},
-    {"valid", FieldGroup::Verdict,
-     [](const Record& r) { return FieldValue{FieldValue::Form::Truth, r.Verdict.IsValid() ? "true" : "false"}; }},
+    {"valid", FieldGroup::Verdict, [](const Record& r) { return VerdictValue(r.Verdict); }},
     {"kind", FieldGroup::Number, [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Kind).Code); }},
     {"category", FieldGroup::Number,
      [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Category).Code); }},
@@ -101,21 +125,23 @@ constexpr RecordField RecordFields[] = {
      }},
     {"expected_check_digit", FieldGroup::Verdict,
      [](const Record& r) { return NumberOrAbsent(r.Verdict.Reading.ExpectedCheckDigit); }},
+    {"duplicate_of_line", FieldGroup::Duplicate,
+     [](const Record& r) {
+         const std::uint64_t line = r.Verdict.DuplicateOf;
+         return line > 0 ? FieldValue{FieldValue::Form::Number, {}, line} : FieldValue{};
+     }},
 };
 
-bool AllFields(FieldGroup)
+// The fields of a report of lines checked one by one.
+FieldGroups LineFields(bool duplicates)
 {
-    return true;
+    return Place | Input | Number | Verdict | (duplicates ? Duplicate : 0u);
 }
 
-bool AllButInput(FieldGroup group)
+// The fields after a row's own, which hold the input.
+FieldGroups RowFields(bool duplicates)
 {
-    return group != FieldGroup::Input;
-}
-
-bool NumberFields(FieldGroup group)
-{
-    return group == FieldGroup::Number;
+    return Place | RecordNumber | Number | Verdict | (duplicates ? Duplicate : 0u);
 }
 
 // Printable text holds no control characters, so JSON needs only its
@@ -131,23 +157,6 @@ void AppendJsonString(std::string& json, std::string_view printable)
     json += '"';
 }
 
-// Quoted only when it must be: a comma or a quote inside. Printable text
-// never holds a line break.
-void AppendCsvField(std::string& csv, std::string_view printable)
-{
-    if (std::ranges::none_of(printable, [](char c) { return c == ',' || c == '"'; })) {
-        csv += printable;
-        return;
-    }
-    csv += '"';
-    for (char c : printable) {
-        if (c == '"')
-            csv += '"';
-        csv += c;
-    }
-    csv += '"';
-}
-
 void AppendBare(std::string& text, const FieldValue& value)
 {
     if (value.Form == FieldValue::Form::Number)
@@ -156,11 +165,11 @@ void AppendBare(std::string& text, const FieldValue& value)
         text += value.Text;
 }
 
-void AppendJsonObject(std::string& json, const Record& record, bool (*included)(FieldGroup))
+void AppendJsonObject(std::string& json, const Record& record, FieldGroups included)
 {
     char separator = '{';
     for (const RecordField& field : RecordFields) {
-        if (!included(field.Group))
+        if ((field.Group & included) == 0)
             continue;
         json += separator;
         separator = ',';
@@ -177,11 +186,11 @@ void AppendJsonObject(std::string& json, const Record& record, bool (*included)(
     json += "}\n";
 }
 
-void AppendCsvHeading(std::string& csv, bool (*included)(FieldGroup))
+void AppendCsvHeading(std::string& csv, FieldGroups included)
 {
     bool first = true;
     for (const RecordField& field : RecordFields) {
-        if (!included(field.Group))
+        if ((field.Group & included) == 0)
             continue;
         if (!first)
             csv += ',';
@@ -191,21 +200,27 @@ void AppendCsvHeading(std::string& csv, bool (*included)(FieldGroup))
     csv += '\n';
 }
 
-void AppendCsvRecord(std::string& csv, const Record& record, bool (*included)(FieldGroup))
+// The fields of a record, without the line end.
+void AppendCsvFields(std::string& csv, const Record& record, FieldGroups included, const CsvWriting& writing)
 {
     bool first = true;
     for (const RecordField& field : RecordFields) {
-        if (!included(field.Group))
+        if ((field.Group & included) == 0)
             continue;
         if (!first)
             csv += ',';
         first = false;
         const FieldValue value = field.Value(record);
         if (value.Form == FieldValue::Form::Text)
-            AppendCsvField(csv, value.Text);
+            AppendCsvField(csv, value.Text, writing);
         else if (value.Form != FieldValue::Form::Absent)
             AppendBare(csv, value);
     }
+}
+
+void AppendCsvRecord(std::string& csv, const Record& record, FieldGroups included, const CsvWriting& writing)
+{
+    AppendCsvFields(csv, record, included, writing);
     csv += '\n';
 }
 
@@ -236,10 +251,19 @@ void AppendPadded(std::string& text, std::string_view shown, std::size_t columnW
 // check digit, expected 9".
 void AppendDescription(std::string& text, const LineVerdict& verdict, std::string_view columnLabel)
 {
-    if (verdict.RowTooShort) {
+    switch (verdict.Row) {
+    case RowState::TooShort:
         text += "row too short for column ";
         text += columnLabel;
         return;
+    case RowState::TooLong:
+        text += "row too long to carry";
+        return;
+    case RowState::Empty:
+        text += "empty";
+        return;
+    case RowState::Read:
+        break;
     }
     const StrictReading& reading = verdict.Reading;
     if (reading.Kind != NumberKind::Unknown) {
@@ -290,13 +314,13 @@ public:
         nameLength_ = place_.size();
     }
 
-    void Add(const LineVerdict& verdict, std::span<const std::string>) override
+    void Add(const LineVerdict& verdict, const CsvFields*) override
     {
         const std::string_view place = PlaceOf(verdict.LineNumber);
         // A valid number typed in ten bytes is ten ASCII letters and
         // digits, with nothing to escape or pad: most lines of a long list
         // are such, and their line is put together right in the output.
-        if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength) {
+        if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength && verdict.DuplicateOf == 0) {
             const std::string& columns = ValidColumns(verdict);
             char* out = output_.Extend(place.size() + 2 * (IdNumberLength + 2) + columns.size());
             out = std::copy(place.begin(), place.end(), out);
@@ -319,6 +343,12 @@ public:
         } else {
             line_ += "-         ";
             AppendTextColumns(line_, verdict, columnLabel_);
+        }
+        if (verdict.DuplicateOf > 0) {
+            line_.pop_back();
+            line_ += ", duplicate of line ";
+            line_ += DecimalText(verdict.DuplicateOf);
+            line_ += '\n';
         }
         output_.Append(line_);
     }
@@ -381,104 +411,111 @@ private:
 // One JSON object per line.
 class JsonReport : public Report {
 public:
-    explicit JsonReport(OutputBuffer& output) : output_(output) {}
+    JsonReport(OutputBuffer& output, const ReportSettings& settings)
+        : output_(output), fields_(LineFields(settings.Duplicates))
+    {
+    }
 
     void BeginInput(std::string_view name) override { name_ = Printable(name); }
 
-    void Add(const LineVerdict& verdict, std::span<const std::string>) override
+    void Add(const LineVerdict& verdict, const CsvFields*) override
     {
         input_.clear();
         AppendInputText(input_, verdict.Input);
         json_.clear();
-        AppendJsonObject(json_, {name_, verdict.LineNumber, input_, verdict}, AllFields);
+        AppendJsonObject(json_, {name_, verdict.LineNumber, input_, verdict}, fields_);
         output_.Append(json_);
     }
 
 private:
     OutputBuffer& output_;
+    FieldGroups fields_;
     std::string name_;
     std::string input_; // kept to reuse its memory
     std::string json_;  // likewise
 };
 
 // Comma-separated values under a heading row. In column mode each row's
-// own fields come first, padded to the table's width so that the columns
-// added after them line up, and each input's rows come under a heading of
-// their own.
+// own fields come back as they were read, byte for byte, padded to the
+// table's width so that check's columns after them always line up; fields
+// beyond the width follow check's columns. One heading serves every input.
+// Rows end in LF; a line break inside a field is written as it came.
 class CsvReport : public Report {
 public:
-    CsvReport(OutputBuffer& output, bool echoRows) : output_(output), echoRows_(echoRows)
+    CsvReport(OutputBuffer& output, const ReportSettings& settings)
+        : output_(output), echoRows_(settings.EchoRows), writing_{',', settings.GuardFormulas},
+          fields_(echoRows_ ? RowFields(settings.Duplicates) : LineFields(settings.Duplicates))
     {
         if (echoRows_)
             return;
         std::string heading;
-        AppendCsvHeading(heading, AllFields);
+        AppendCsvHeading(heading, fields_);
         output_.Append(heading);
     }
 
-    void BeginInput(std::string_view name) override
-    {
-        name_ = Printable(name);
-        width_ = 0;
-    }
+    void BeginInput(std::string_view name) override { name_ = Printable(name); }
 
-    void BeginTable(std::span<const std::string> header, std::size_t width) override
+    void BeginTable(const CsvFields* header, std::size_t width) override
     {
         if (!echoRows_)
             return;
         width_ = width;
         csv_.clear();
         for (std::size_t i = 0; i < width; ++i) {
-            if (i < header.size())
-                AppendCsvField(csv_, Printable(header[i]));
+            if (header != nullptr && i < header->Size())
+                AppendCsvField(csv_, (*header)[i], writing_);
             csv_ += ',';
         }
-        AppendCsvHeading(csv_, AllButInput);
+        AppendCsvHeading(csv_, fields_);
         output_.Append(csv_);
     }
 
-    void Add(const LineVerdict& verdict, std::span<const std::string> row) override
+    void Add(const LineVerdict& verdict, const CsvFields* row) override
     {
         csv_.clear();
-        input_.clear();
-        if (echoRows_) {
-            for (std::size_t i = 0; i < std::max(width_, row.size()); ++i) {
-                if (i < row.size()) {
-                    shown_.clear();
-                    AppendPrintable(shown_, row[i]);
-                    AppendCsvField(csv_, shown_);
-                }
-                csv_ += ',';
-            }
-            AppendCsvRecord(csv_, {name_, verdict.LineNumber, input_, verdict}, AllButInput);
-        } else {
+        if (!echoRows_) {
+            input_.clear();
             AppendInputText(input_, verdict.Input);
-            AppendCsvRecord(csv_, {name_, verdict.LineNumber, input_, verdict}, AllFields);
+            AppendCsvRecord(csv_, {name_, verdict.LineNumber, input_, verdict}, fields_, writing_);
+            return output_.Append(csv_);
         }
+        const std::size_t count = row != nullptr ? row->Size() : 0;
+        for (std::size_t i = 0; i < width_; ++i) {
+            if (i < count)
+                AppendCsvField(csv_, (*row)[i], writing_);
+            csv_ += ',';
+        }
+        AppendCsvFields(csv_, {name_, verdict.LineNumber, {}, verdict}, fields_, writing_);
+        for (std::size_t i = width_; i < count; ++i) {
+            csv_ += ',';
+            AppendCsvField(csv_, (*row)[i], writing_);
+        }
+        csv_ += '\n';
         output_.Append(csv_);
     }
 
 private:
     OutputBuffer& output_;
     bool echoRows_;
+    CsvWriting writing_;
+    FieldGroups fields_;
     std::size_t width_ = 0;
     std::string name_;
     std::string input_; // kept to reuse its memory
-    std::string shown_; // likewise
     std::string csv_;   // likewise
 };
 
 } // namespace
 
-void Report::BeginTable(std::span<const std::string>, std::size_t)
+void Report::BeginTable(const CsvFields*, std::size_t)
 {
 }
 
 std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer& output)
 {
     switch (settings.Format) {
-    case ReportFormat::Json: return std::make_unique<JsonReport>(output);
-    case ReportFormat::Csv: return std::make_unique<CsvReport>(output, settings.EchoRows);
+    case ReportFormat::Json: return std::make_unique<JsonReport>(output, settings);
+    case ReportFormat::Csv: return std::make_unique<CsvReport>(output, settings);
     case ReportFormat::Text: break;
     }
     return std::make_unique<TextReport>(output, settings);
@@ -486,19 +523,19 @@ std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer&
 
 void AppendNumberCsvHeading(std::string& csv)
 {
-    AppendCsvHeading(csv, NumberFields);
+    AppendCsvHeading(csv, Number);
 }
 
 void AppendNumberCsv(std::string& csv, const StrictReading& reading)
 {
-    const LineVerdict verdict{0, {}, reading, false};
-    AppendCsvRecord(csv, {{}, 0, {}, verdict}, NumberFields);
+    const LineVerdict verdict{0, {}, reading};
+    AppendCsvRecord(csv, {{}, 0, {}, verdict}, Number, {});
 }
 
 void AppendNumberJson(std::string& json, const StrictReading& reading)
 {
-    const LineVerdict verdict{0, {}, reading, false};
-    AppendJsonObject(json, {{}, 0, {}, verdict}, NumberFields);
+    const LineVerdict verdict{0, {}, reading};
+    AppendJsonObject(json, {{}, 0, {}, verdict}, Number);
 }
 
 } // namespace idcard::cli

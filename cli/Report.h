@@ -1,30 +1,42 @@
 #pragma once
 
 #include "cli/CommandTypes.h"
+#include "cli/CsvReader.h"
 #include "core/InputLine.h"
 #include "cli/OutputBuffer.h"
 #include "core/StrictReading.h"
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
 namespace idcard::cli {
+
+// Whether a row gave its chosen field to be read, and if not, why.
+enum class RowState {
+    Read,
+    TooShort, // it has no such column
+    TooLong,  // longer than a row the CSV report can carry
+    Empty,    // its field is empty or blank: no verdict
+};
 
 // What check found on one line, or on the chosen field of one row.
 struct LineVerdict {
     std::uint64_t LineNumber = 0; // the file's own, blank lines counted
     InputLine Input;
     StrictReading Reading;
-    bool RowTooShort = false; // the row has no such column: nothing was read
+    RowState Row = RowState::Read;
+    std::uint64_t Record = 0;      // in column mode, the row's number as a spreadsheet counts it
+    std::uint64_t DuplicateOf = 0; // the line where the same number came first in the input, or 0
 
-    bool IsValid() const { return !RowTooShort && Reading.IsValid(); }
+    bool IsValid() const { return Row == RowState::Read && Reading.IsValid(); }
 };
 
-// The reason of a row too short for its column, beside those of a reading.
+// The reasons of a row that was not read, beside those of a reading.
 inline constexpr std::string_view RowTooShortCode = "row_too_short";
+inline constexpr std::string_view RowTooLongCode = "row_too_long";
+inline constexpr std::string_view EmptyCode = "empty";
 
 // What every format of a report needs to know before the first line.
 struct ReportSettings {
@@ -32,19 +44,23 @@ struct ReportSettings {
     bool NameInputs = false;  // several inputs: each line names its own
     std::string ColumnLabel;  // in column mode, the column as given: 3 or 'ID'
     bool EchoRows = false;    // CSV in column mode: each row's own fields first
+    bool GuardFormulas = true; // CSV: a ' before a field a spreadsheet would run
+    bool Duplicates = false;  // a field for the line where a number came first
 };
 
 // Writes what check found, one output line per line checked. BeginInput
 // comes before the first line of each input ("-" is standard input); in
-// column mode, BeginTable before its first row, with the header's fields
-// (none without a header) and the width the rows are padded to.
+// column mode, BeginTable once before the first row of all, with the
+// header's fields (none without a header) and the width the rows are
+// padded to.
 class Report {
 public:
     virtual ~Report() = default;
     virtual void BeginInput(std::string_view name) = 0;
-    virtual void BeginTable(std::span<const std::string> header, std::size_t width);
-    // row: the row's own fields, given when EchoRows is set.
-    virtual void Add(const LineVerdict& verdict, std::span<const std::string> row) = 0;
+    virtual void BeginTable(const CsvFields* header, std::size_t width);
+    // row: the row's own fields, given when EchoRows is set and the row
+    // was kept.
+    virtual void Add(const LineVerdict& verdict, const CsvFields* row) = 0;
 };
 
 std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer& output);

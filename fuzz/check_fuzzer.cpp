@@ -5,9 +5,13 @@
 // with the fuzzers' plain reading (PlainReference.h). The reference shares
 // no code with core/ or cli/, so a mistake would have to be made twice, in
 // two different ways, to go unnoticed. Every output line must
-// also be valid UTF-8 and, for JSON and CSV, parse as such.
+// also be valid UTF-8 and, for JSON and CSV, parse as such; but the CSV
+// report of a column carries each row's own fields back byte for byte,
+// which the reference reads back with a CSV reader of its own and compares
+// with the fields it split, formulas guarded as it expects.
 //
-// The first byte picks the format and whether inputs are named, the second
+// The first byte picks the format, whether inputs are named and whether
+// formulas are guarded, the second
 // seeds the sizes of the reads, the third the reading: by line or by a
 // column (its number, by name, a header, the delimiter), UTF-8 or Big5, and
 // whether only invalid lines are reported. The rest is the file.
@@ -43,6 +47,81 @@ using plain::IsBlank;
 using plain::IsDigit;
 
 constexpr std::uint32_t Replacement = 0xFFFD;
+
+// A byte of UTF-8 text that starts no well-formed sequence, kept as a
+// value beyond Unicode so that the field it is in can be written back.
+constexpr std::uint32_t RawByte = 0x110000;
+
+bool IsRaw(std::uint32_t c)
+{
+    return c >= RawByte && c < RawByte + 0x100;
+}
+
+// As plain::Decode, but a broken byte stays itself.
+std::vector<std::uint32_t> DecodeKeepingBytes(std::string_view bytes)
+{
+    std::vector<std::uint32_t> points = Decode(bytes);
+    std::size_t at = 0;
+    for (std::uint32_t& p : points) {
+        if (p == Invalid) {
+            p = RawByte + static_cast<unsigned char>(bytes[at]);
+            ++at;
+            continue;
+        }
+        at += p < 0x80 ? 1 : p < 0x800 ? 2 : p < 0x10000 ? 3 : 4;
+    }
+    return points;
+}
+
+// The bytes of a text decoded by the reference.
+std::string Encode(const std::vector<std::uint32_t>& points)
+{
+    std::string text;
+    for (std::uint32_t p : points) {
+        if (IsRaw(p)) {
+            text += static_cast<char>(p - RawByte);
+        } else if (p < 0x80) {
+            text += static_cast<char>(p);
+        } else if (p < 0x800) {
+            text += {static_cast<char>(0xC0 | p >> 6), static_cast<char>(0x80 | (p & 0x3F))};
+        } else if (p < 0x10000) {
+            text += {static_cast<char>(0xE0 | p >> 12), static_cast<char>(0x80 | (p >> 6 & 0x3F)),
+                     static_cast<char>(0x80 | (p & 0x3F))};
+        } else {
+            text += {static_cast<char>(0xF0 | p >> 18), static_cast<char>(0x80 | (p >> 12 & 0x3F)),
+                     static_cast<char>(0x80 | (p >> 6 & 0x3F)), static_cast<char>(0x80 | (p & 0x3F))};
+        }
+    }
+    return text;
+}
+
+// Whether the broken bytes that end a field are the start of a character
+// that more bytes could complete: some completion decodes as one.
+bool EndsInBegunCharacter(const std::vector<std::uint32_t>& field)
+{
+    std::string tail;
+    for (std::size_t back = 1; back <= 3 && back <= field.size() && IsRaw(field[field.size() - back]); ++back)
+        tail.insert(tail.begin(), static_cast<char>(field[field.size() - back] - RawByte));
+    for (std::size_t k = 1; k <= tail.size(); ++k) {
+        const std::string begun = tail.substr(tail.size() - k);
+        for (std::size_t more = 1; k + more <= 4; ++more) {
+            const auto completes = [&](auto&& self, std::string text, std::size_t left) -> bool {
+                if (left == 0) {
+                    const std::vector<std::uint32_t> points = Decode(text);
+                    return points.size() == 1 && points[0] != Invalid;
+                }
+                for (const char c : {'\x80', '\x8F', '\x90', '\x9F', '\xA0', '\xBF'}) {
+                    if (self(self, text + c, left - 1))
+                        return true;
+                }
+                return false;
+            };
+            if (completes(completes, begun, more))
+                return true;
+        }
+    }
+    return false;
+}
 
 // Any Chinese character of a Big5 text other than those a number may hold:
 // which one does not matter to a verdict.
@@ -126,6 +205,8 @@ struct Expected {
     int position;       // 0 for none
     std::string number; // the plain form of a valid number
     std::size_t fieldCount = 0; // in column mode, the row's
+    std::uint64_t record = 0;   // in column mode, the row's place among all rows
+    std::vector<std::vector<std::uint32_t>> fields{}; // in column mode, the row's
 };
 
 // The verdict on one line or field, or nothing for a blank one.
@@ -146,6 +227,7 @@ struct Reading {
     bool big5 = false;
     bool invalidOnly = false;
     bool echo = false; // CSV in column mode: each row's own fields are kept, and looked at
+    bool guardFormulas = true;
 };
 
 // What the reference expects of one input.
@@ -182,8 +264,11 @@ struct CsvRecord {
 
 // RFC 4180 as spreadsheets read it: a quote opens a quoted field only as its
 // first character; inside, two quotes are one and a lone one closes it;
-// anything after that, and a quote anywhere else, is a character. CR
-// before LF outside quotes belongs to the line end.
+// anything after that, and a quote anywhere else, is a character, but a
+// broken byte right after the closing quote that would complete a
+// character begun before it is a replacement character. CR before LF
+// outside quotes belongs to the line end, and a CR alone is one; inside
+// quotes, each is a line of the file all the same.
 std::vector<CsvRecord> SplitCsv(const std::vector<std::uint32_t>& text, std::uint32_t delimiter, bool& leftOpen)
 {
     std::vector<CsvRecord> records;
@@ -201,8 +286,13 @@ std::vector<CsvRecord> SplitCsv(const std::vector<std::uint32_t>& text, std::uin
                 ++i;
             } else if (c == '"') {
                 inQuotes = false;
+                if (i + 1 < text.size() && text[i + 1] >= RawByte + 0x80 && text[i + 1] < RawByte + 0xC0
+                    && EndsInBegunCharacter(record.fields.back())) {
+                    record.fields.back().push_back(Replacement);
+                    ++i;
+                }
             } else {
-                line += c == '\n';
+                line += c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'));
                 record.fields.back().push_back(c);
             }
             continue;
@@ -218,6 +308,12 @@ std::vector<CsvRecord> SplitCsv(const std::vector<std::uint32_t>& text, std::uin
             fieldHasContent = false;
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             continue;
+        } else if (c == '\r') {
+            ++line;
+            records.push_back(record);
+            record = {line, {{}}};
+            any = false;
+            fieldHasContent = false;
         } else if (c == '"' && !fieldHasContent) {
             inQuotes = true;
             fieldHasContent = true;
@@ -243,7 +339,7 @@ std::vector<std::uint32_t> Trimmed(std::vector<std::uint32_t> points)
 
 bool HasInvalid(const std::vector<std::uint32_t>& points)
 {
-    return std::find(points.begin(), points.end(), Invalid) != points.end();
+    return std::any_of(points.begin(), points.end(), [](std::uint32_t p) { return p == Invalid || IsRaw(p); });
 }
 
 std::uint32_t FoldedAscii(std::uint32_t c)
@@ -251,21 +347,23 @@ std::uint32_t FoldedAscii(std::uint32_t c)
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
-// The field named "id", as typed or else in other capitals when only one
+// The field named "id", as typed or else in other capitals, when only one
 // field is so named.
 std::optional<std::size_t> FindId(const std::vector<std::vector<std::uint32_t>>& header)
 {
     const std::vector<std::uint32_t> id{'i', 'd'};
+    std::vector<std::size_t> exact;
     std::vector<std::size_t> folded;
     for (std::size_t i = 0; i < header.size(); ++i) {
         const std::vector<std::uint32_t> name = Trimmed(header[i]);
         if (name == id)
-            return i;
+            exact.push_back(i);
         if (name.size() == 2 && FoldedAscii(name[0]) == 'I' && FoldedAscii(name[1]) == 'D')
             folded.push_back(i);
     }
-    if (folded.size() == 1)
-        return folded[0];
+    const std::vector<std::size_t>& found = exact.empty() ? folded : exact;
+    if (found.size() == 1)
+        return found[0];
     return std::nullopt;
 }
 
@@ -274,14 +372,14 @@ Outcome ReferenceReadAll(std::string_view file, const Reading& reading, bool& re
     std::vector<std::uint32_t> text;
     readsUtf8 = false;
     if (file.starts_with("\xEF\xBB\xBF")) {
-        text = Decode(file.substr(3));
+        text = DecodeKeepingBytes(file.substr(3));
         readsUtf8 = true;
     } else if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) {
         text = DecodeUtf16(file.substr(2), file[0] == '\xFF');
     } else if (reading.big5) {
         text = DecodeBig5(file);
     } else {
-        text = Decode(file);
+        text = DecodeKeepingBytes(file);
         readsUtf8 = true;
     }
 
@@ -310,16 +408,18 @@ Outcome ReferenceReadAll(std::string_view file, const Reading& reading, bool& re
     std::vector<CsvRecord> records = SplitCsv(text, static_cast<unsigned char>(reading.delimiter), outcome.quoteNote);
     bool awaitingHeader = reading.header || reading.column == 0;
     std::size_t column = reading.column - 1;
-    for (const CsvRecord& record : records) {
-        const bool blank = record.fields.size() == 1
-            && std::all_of(record.fields[0].begin(), record.fields[0].end(), IsAsciiBlank);
+    std::uint64_t record = 0;
+    for (const CsvRecord& row : records) {
+        ++record;
+        const bool blank = row.fields.size() == 1
+            && std::all_of(row.fields[0].begin(), row.fields[0].end(), IsAsciiBlank);
         if (awaitingHeader) {
             if (blank)
                 continue;
             awaitingHeader = false;
-            outcome.header = record.fields;
+            outcome.header = row.fields;
             if (reading.column == 0) {
-                const std::optional<std::size_t> found = FindId(record.fields);
+                const std::optional<std::size_t> found = FindId(row.fields);
                 if (!found) {
                     outcome.missingColumn = true;
                     outcome.quoteNote = false;
@@ -328,28 +428,37 @@ Outcome ReferenceReadAll(std::string_view file, const Reading& reading, bool& re
                 column = *found;
             }
             outcome.tableBegun = true;
-            outcome.width = record.fields.size();
-            continue;
-        }
-        if (blank) {
-            ++outcome.blank;
+            outcome.width = row.fields.size();
             continue;
         }
         if (!outcome.tableBegun) {
             outcome.tableBegun = true;
-            outcome.width = record.fields.size();
+            outcome.width = row.fields.size();
         }
-        if (record.fields.size() <= column) {
-            outcome.lines.push_back({record.line, "row_too_short", 0, "", record.fields.size()});
+        // The CSV report carries a row with no number to judge, as empty.
+        const auto empty = [&] {
+            ++outcome.blank;
+            if (reading.echo && !reading.invalidOnly)
+                outcome.lines.push_back({row.line, "empty", 0, "", row.fields.size(), record, row.fields});
+        };
+        if (blank) {
+            empty();
             continue;
         }
-        const std::size_t linesBefore = outcome.lines.size();
-        judge(record.line, record.fields[column]);
-        if (outcome.lines.size() > linesBefore) {
-            outcome.lines.back().fieldCount = record.fields.size();
-            for (const auto& field : record.fields)
-                outcome.utf8NoteRequired |= reading.echo && readsUtf8 && HasInvalid(field);
+        if (row.fields.size() <= column) {
+            outcome.lines.push_back({row.line, "row_too_short", 0, "", row.fields.size(), record, row.fields});
+            continue;
         }
+        if (std::all_of(row.fields[column].begin(), row.fields[column].end(), IsBlank)) {
+            empty();
+            continue;
+        }
+        judge(row.line, row.fields[column]);
+        outcome.lines.back().fieldCount = row.fields.size();
+        outcome.lines.back().record = record;
+        outcome.lines.back().fields = row.fields;
+        for (const auto& field : row.fields)
+            outcome.utf8NoteRequired |= reading.echo && readsUtf8 && HasInvalid(field);
     }
     return outcome;
 }
@@ -512,34 +621,122 @@ void CompareJson(const std::vector<std::string>& lines, const std::vector<Expect
     }
 }
 
-// Each row's own fields, padded to the table's width, then check's fields
-// but the input.
-void CompareTableCsv(const std::vector<std::string>& lines, const std::vector<Expected>& expected,
-                     const Outcome& outcome)
+// The records of a whole CSV text, read strictly as RFC 4180 writes them:
+// every record ends in LF, and a field that holds a quote, a CR or a LF, or
+// begins with a quote, is quoted.
+std::vector<std::vector<std::string>> CsvRecords(std::string_view text)
 {
-    const std::size_t ours = 11;
+    std::vector<std::vector<std::string>> records;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::vector<std::string> fields(1);
+        for (;;) {
+            Require(i < text.size(), "a CSV record does not end with a line end");
+            if (text[i] == '"' && fields.back().empty()) {
+                ++i;
+                for (;;) {
+                    Require(i < text.size(), "a quoted CSV field is not closed");
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            fields.back() += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    fields.back() += text[i++];
+                }
+                Require(i < text.size() && (text[i] == ',' || text[i] == '\n'),
+                        "a quoted CSV field goes on after its quote");
+            }
+            const char c = text[i++];
+            if (c == '\n')
+                break;
+            if (c == ',') {
+                fields.emplace_back();
+                continue;
+            }
+            Require(c != '"' && c != '\r', "an unquoted CSV field holds a quote or a CR");
+            fields.back() += c;
+        }
+        records.push_back(std::move(fields));
+    }
+    return records;
+}
+
+// What a field must become in a CSV report: a spreadsheet would run one
+// that begins with =, +, -, @, a tab or a CR, unless it is a sign alone or
+// before a plain decimal number, so that gets a leading '.
+std::string Guarded(std::string field, bool guard)
+{
+    if (!guard || field.empty() || std::string_view("=+-@\t\r").find(field[0]) == std::string_view::npos)
+        return field;
+    if (field[0] == '+' || field[0] == '-') {
+        const std::string rest = field.substr(1);
+        const auto digits = std::count_if(rest.begin(), rest.end(), [](char c) { return IsDigit(c); });
+        const auto points = std::count(rest.begin(), rest.end(), '.');
+        if (rest.empty() || (digits > 0 && points <= 1 && static_cast<std::size_t>(digits + points) == rest.size()))
+            return field;
+    }
+    return "'" + field;
+}
+
+// Whether the reference knows a field's bytes: not where it stands one
+// character for any Chinese character of a Big5 text.
+bool KnownBytes(const std::vector<std::uint32_t>& field, bool big5)
+{
+    return !big5 || std::all_of(field.begin(), field.end(), [](std::uint32_t p) { return p < 0x80; });
+}
+
+// Each row's own fields as read, padded to the table's width, then check's
+// fields but the input, then the row's fields beyond the width.
+void CompareTableCsv(const std::string& output, const std::vector<Expected>& expected, const Outcome& outcome,
+                     const Reading& reading, bool big5)
+{
+    const std::size_t ours = 12;
+    const std::vector<std::vector<std::string>> records = CsvRecords(output);
     if (!outcome.tableBegun) {
-        Require(lines.empty() && expected.empty(), "CSV reports a table that has not begun");
+        Require(records.empty() && expected.empty(), "CSV reports a table that has not begun");
         return;
     }
-    Require(lines.size() == expected.size() + 1, "CSV has the wrong number of lines");
-    const std::vector<std::string> heading = CsvFields(lines[0]);
-    Require(heading.size() == outcome.width + ours, "the CSV heading has the wrong width");
-    Require(heading[outcome.width] == "file" && heading.back() == "expected_check_digit", "the CSV heading is wrong");
+    Require(records.size() == expected.size() + 1, "CSV has the wrong number of records");
+    const std::size_t width = outcome.width;
+    const std::vector<std::string>& heading = records[0];
+    Require(heading.size() == width + ours, "the CSV heading has the wrong width");
+    Require(heading[width] == "file" && heading[width + 2] == "record" && heading.back() == "expected_check_digit",
+            "the CSV heading is wrong");
+    for (std::size_t i = 0; i < outcome.header.size(); ++i) {
+        if (KnownBytes(outcome.header[i], big5))
+            Require(heading[i] == Guarded(Encode(outcome.header[i]), reading.guardFormulas),
+                    "the CSV heading does not carry the header's field");
+    }
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::vector<std::string> fields = CsvFields(lines[i + 1]);
+        const std::vector<std::string>& fields = records[i + 1];
         const Expected& e = expected[i];
-        Require(fields.size() == std::max(outcome.width, e.fieldCount) + ours, "a CSV row has the wrong width");
-        const std::string* our = &fields[fields.size() - ours];
+        const std::size_t count = e.fields.size();
+        Require(fields.size() == std::max(width, count) + ours, "a CSV row has the wrong width");
+        for (std::size_t k = 0; k < std::max(width, count); ++k) {
+            const std::string& carried = fields[k < width ? k : k + ours];
+            if (k >= count)
+                Require(carried.empty(), "a CSV row is padded with something");
+            else if (KnownBytes(e.fields[k], big5))
+                Require(carried == Guarded(Encode(e.fields[k]), reading.guardFormulas),
+                        "a CSV row does not carry its own field byte for byte");
+        }
+        const std::string* our = &fields[width];
+        for (std::size_t k = 0; k < ours; ++k)
+            Require(IsShowableUtf8(our[k]), "check's own CSV field is not showable UTF-8");
         Require(our[0] == "-" && our[1] == std::to_string(e.line), "CSV gives the wrong place");
-        Require(our[2] == e.number, "CSV gives the wrong number");
-        Require(our[3] == (e.reason.empty() ? "true" : "false"), "CSV gives the wrong verdict");
-        Require(our[8] == e.reason, "CSV gives the wrong reason");
-        Require(our[9] == (e.position == 0 ? "" : std::to_string(e.position)), "CSV gives the wrong position");
+        Require(our[2] == std::to_string(e.record), "CSV gives the wrong record number");
+        Require(our[3] == e.number, "CSV gives the wrong number");
+        Require(our[4] == (e.reason == "empty" ? "" : e.reason.empty() ? "true" : "false"), "CSV gives the wrong verdict");
+        Require(our[9] == e.reason, "CSV gives the wrong reason");
+        Require(our[10] == (e.position == 0 ? "" : std::to_string(e.position)), "CSV gives the wrong position");
     }
 }
 
-void CompareCsv(const std::vector<std::string>& lines, const std::vector<Expected>& expected)
+void CompareCsv(const std::vector<std::string>& lines, const std::vector<Expected>& expected, bool guardFormulas)
 {
     Require(!lines.empty() && lines[0] == "file,line,input,number,valid,kind,category,region,gender,reason,position,"
                                           "expected_check_digit",
@@ -551,6 +748,7 @@ void CompareCsv(const std::vector<std::string>& lines, const std::vector<Expecte
         Require(fields.size() == 12, "a CSV record has the wrong number of fields");
         Require(fields[0] == "-" && fields[1] == std::to_string(e.line), "CSV gives the wrong place");
         Require(!fields[2].empty(), "CSV gives an empty input");
+        Require(!guardFormulas || Guarded(fields[2], true) == fields[2], "CSV gives a formula unguarded");
         Require(fields[3] == e.number, "CSV gives the wrong number");
         Require(fields[4] == (e.reason.empty() ? "true" : "false"), "CSV gives the wrong verdict");
         Require(fields[9] == e.reason, "CSV gives the wrong reason");
@@ -609,7 +807,8 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
     const int format = data[0] % 3;
     const bool named = (data[0] / 3) % 2 == 1;
     std::uint32_t sizes = data[1] * 2654435761u + 1;
-    const Reading reading = ReadingOf(data[2], format);
+    Reading reading = ReadingOf(data[2], format);
+    reading.guardFormulas = (data[0] / 6) % 2 == 0;
     const std::string_view file(reinterpret_cast<const char*>(data + 3), size - 3);
 
     idcard::cli::CheckOptions options;
@@ -624,6 +823,7 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
     }
     options.Encoding = reading.big5 ? idcard::cli::InputEncoding::Big5 : idcard::cli::InputEncoding::Utf8;
     options.InvalidOnly = reading.invalidOnly;
+    options.GuardFormulas = reading.guardFormulas;
 
     std::string output;
     std::vector<std::string> errors;
@@ -652,12 +852,15 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
     const Outcome outcome = ReferenceReadAll(file, reading, readsUtf8);
     std::vector<Expected> expected;
     std::uint64_t invalid = 0;
+    std::uint64_t empty = 0;
     for (const Expected& e : outcome.lines) {
-        invalid += !e.reason.empty();
+        empty += e.reason == "empty";
+        invalid += !e.reason.empty() && e.reason != "empty";
         if (!reading.invalidOnly || !e.reason.empty())
             expected.push_back(e);
     }
-    Require(tally.Valid == outcome.lines.size() - invalid && tally.Invalid == invalid && tally.Blank == outcome.blank,
+    Require(tally.Valid == outcome.lines.size() - invalid - empty && tally.Invalid == invalid
+                && tally.Blank == outcome.blank,
             "the tally is wrong");
     Require(errors.size() == (outcome.missingColumn ? 1u : 0u), "the wrong number of error messages");
     Require(status == (outcome.missingColumn ? idcard::cli::ExitTrouble
@@ -677,6 +880,11 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
             "the wrong UTF-8 notes");
     Require(quoteNotes == (outcome.quoteNote ? 1u : 0u), "the wrong note of an open quote");
 
+    if (reading.echo) {
+        const bool big5 = reading.big5 && !file.starts_with("\xEF\xBB\xBF") && !file.starts_with("\xFF\xFE")
+            && !file.starts_with("\xFE\xFF");
+        return CompareTableCsv(output, expected, outcome, reading, big5);
+    }
     const std::vector<std::string> lines = Lines(output);
     for (const std::string& line : lines)
         Require(IsShowableUtf8(line), "an output line is not showable UTF-8");
@@ -685,10 +893,8 @@ void CheckWhole(const std::uint8_t* data, std::size_t size)
         CompareText(lines, expected, named, columnLabel);
     else if (format == 1)
         CompareJson(lines, expected);
-    else if (reading.columns)
-        CompareTableCsv(lines, expected, outcome);
     else
-        CompareCsv(lines, expected);
+        CompareCsv(lines, expected, reading.guardFormulas);
 }
 
 } // namespace

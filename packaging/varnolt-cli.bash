@@ -58,7 +58,7 @@ _varnolt_cli()
         regions) ;;
         check)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--json --csv --bom --invalid-only --summary --column --header --delimiter --encoding' -- "$cur"))
+                COMPREPLY=($(compgen -W '--json --csv --bom --no-formula-guard --invalid-only --summary --duplicates --column --header --delimiter --encoding' -- "$cur"))
             else
                 _filedir
             fi

@@ -167,10 +167,11 @@ void WriteAll(HANDLE pipe, std::string_view data)
 }
 
 CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& feed,
-                  const std::filesystem::path& outPath)
+                  const std::filesystem::path& outPath, const std::filesystem::path& errTarget = {})
 {
     static int runNumber = 0;
-    const std::filesystem::path errPath = TempDirectory() / ("run" + std::to_string(++runNumber) + ".err");
+    const std::filesystem::path errPath =
+        errTarget.empty() ? TempDirectory() / ("run" + std::to_string(++runNumber) + ".err") : errTarget;
     Handle out(OpenOutputFile(outPath));
     Handle err(OpenOutputFile(errPath));
     Handle inputRead;
@@ -223,8 +224,10 @@ CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& 
     PROCESS_MEMORY_COUNTERS memory{};
     if (::GetProcessMemoryInfo(child.Get(), &memory, sizeof memory))
         run.peakMemoryKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
-    run.err = ReadWholeFile(errPath);
-    std::filesystem::remove(errPath);
+    if (errTarget.empty()) {
+        run.err = ReadWholeFile(errPath);
+        std::filesystem::remove(errPath);
+    }
     return run;
 }
 
@@ -269,11 +272,12 @@ void WriteAll(int file, std::string_view data)
 }
 
 CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& feed,
-                  const std::filesystem::path& outPath)
+                  const std::filesystem::path& outPath, const std::filesystem::path& errTarget = {})
 {
     std::signal(SIGPIPE, SIG_IGN);
     static int runNumber = 0;
-    const std::filesystem::path errPath = TempDirectory() / ("run" + std::to_string(++runNumber) + ".err");
+    const std::filesystem::path errPath =
+        errTarget.empty() ? TempDirectory() / ("run" + std::to_string(++runNumber) + ".err") : errTarget;
     const int out = OpenOutputFile(outPath);
     const int err = OpenOutputFile(errPath);
     int pipeEnds[2];
@@ -295,8 +299,10 @@ CliRun RunProcess(const std::vector<std::string>& arguments, const InputFeeder& 
     ::wait4(child, &status, 0, &usage);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakMemoryKiB = usage.ru_maxrss;
-    run.err = ReadWholeFile(errPath);
-    std::filesystem::remove(errPath);
+    if (errTarget.empty()) {
+        run.err = ReadWholeFile(errPath);
+        std::filesystem::remove(errPath);
+    }
     return run;
 }
 
@@ -325,6 +331,15 @@ CliRun RunCliFed(const std::vector<std::string>& arguments, const InputFeeder& f
 CliRun RunCliWritingTo(const std::string& outputPath, const std::vector<std::string>& arguments)
 {
     return RunProcess(arguments, [](const auto&) {}, PathFromUtf8(outputPath));
+}
+
+CliRun RunCliWithErrorsTo(const std::string& errorPath, const std::vector<std::string>& arguments)
+{
+    const std::filesystem::path outPath = TempDirectory() / "run.out";
+    CliRun run = RunProcess(arguments, [](const auto&) {}, outPath, PathFromUtf8(errorPath));
+    run.out = ReadWholeFile(outPath);
+    std::filesystem::remove(outPath);
+    return run;
 }
 
 CliRun RunCli(const std::vector<std::string>& arguments, std::string_view input)

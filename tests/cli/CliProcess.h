@@ -28,6 +28,9 @@ CliRun RunCliFed(const std::vector<std::string>& arguments, const InputFeeder& f
 // Standard output goes to the file or device named, not to CliRun::out.
 CliRun RunCliWritingTo(const std::string& outputPath, const std::vector<std::string>& arguments);
 
+// Standard error goes to the file or device named, not to CliRun::err.
+CliRun RunCliWithErrorsTo(const std::string& errorPath, const std::vector<std::string>& arguments);
+
 // A file in a fresh directory of the test's own, holding the text given;
 // returns its full path.
 std::string WriteTempFile(std::string_view name, std::string_view contents);

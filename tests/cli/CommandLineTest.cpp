@@ -110,6 +110,7 @@ const UsageCase usageCases[] = {
     {"GenerateJsonAndCsv", {"generate", "--json", "--csv"}, "choose one of --json and --csv"},
     {"RegionsTakesNothingMore", {"regions", "A"}, "regions takes nothing more, not 'A'"},
     {"BomWithoutCsv", {"check", "--bom"}, "--bom goes with --csv"},
+    {"FormulaGuardWithoutCsv", {"check", "--json", "--no-formula-guard"}, "--no-formula-guard goes with --csv"},
     {"HeaderWithoutColumn", {"check", "--header"}, "--header goes with --column"},
     {"DelimiterWithoutColumn", {"check", "--delimiter", ";"}, "--delimiter goes with --column"},
     {"DelimiterOfTwoCharacters", {"check", "--column", "2", "--delimiter", ";;"}, "--delimiter takes tab or one"},
@@ -143,7 +144,8 @@ TEST(Help, NamesBothCommandsAndEveryOption)
         EXPECT_EQ(run.err, "");
         for (const char* word : {"generate", "check", "regions", "--count", "--region", "--gender", "--kind",
                                  "--category", "--unique", "--seed", "--json", "--csv", "--column", "--header",
-                                 "--delimiter", "--encoding", "--bom", "--invalid-only", "--summary", "Exit status"})
+                                 "--delimiter", "--encoding", "--bom", "--no-formula-guard", "--invalid-only", "--summary",
+                                 "--duplicates", "Exit status"})
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -239,11 +241,22 @@ TEST(CheckReport, SpreadsheetColumnToCsvWithMarkAndSummary)
     const CliRun run = RunCli({"check", "--column", "id", "--csv", "--bom", "--summary", file});
     EXPECT_EQ(run.exitStatus, SomeInvalid);
     EXPECT_EQ(run.out, "\xEF\xBB\xBF" + Joined({
-        "name,id,file,line,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
-        "\"Lin, Mei\",A123456789," + file + ",2,A123456789,true,national_id,,台北市(A),male,,,9",
-        "Wang,A12," + file + ",3,,false,,,,,wrong_length,,",
+        "name,id,file,line,record,number,valid,kind,category,region,gender,reason,position,expected_check_digit",
+        "\"Lin, Mei\",A123456789," + file + ",2,2,A123456789,true,national_id,,台北市(A),male,,,9",
+        "Wang,A12," + file + ",3,3,,false,,,,,wrong_length,,",
     }));
-    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 blank skipped\n  wrong_length: 1\n");
+    EXPECT_EQ(run.err, "2 rows read: 1 valid, 1 invalid, 0 empty\n  wrong_length: 1\n");
+}
+
+// A cell a spreadsheet would run is shown as text instead, unless an
+// exact copy is asked for.
+TEST(CheckReport, CsvGuardsFormulasUnlessToldNotTo)
+{
+    const std::string formula = "=HYPERLINK(\"http://127.0.0.1/\",\"x\")\n";
+    EXPECT_EQ(RunCli({"check", "--csv"}, formula).OutLines().at(1),
+              "-,1,\"'=HYPERLINK(\"\"http://127.0.0.1/\"\",\"\"x\"\")\",,false,,,,,wrong_length,,");
+    EXPECT_EQ(RunCli({"check", "--csv", "--no-formula-guard"}, formula).OutLines().at(1),
+              "-,1,\"=HYPERLINK(\"\"http://127.0.0.1/\"\",\"\"x\"\")\",,false,,,,,wrong_length,,");
 }
 
 TEST(CheckReport, ColumnMissingFromTheHeaderIsAUsageProblem)
@@ -399,6 +412,18 @@ TEST(CheckInputs, FailedOutputIsTroubleNotSuccess)
     EXPECT_EQ(generated.err, "varnolt-cli: cannot write the output: No space left on device\n");
 }
 
+// The summary is part of the output: when standard error cannot take it,
+// the status says so.
+TEST(CheckInputs, SummaryThatCannotBeWrittenIsTrouble)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
+    const std::string file = WriteTempFile("one.txt", "A123456789\n");
+    EXPECT_EQ(RunCliWithErrorsTo("/dev/full", {"check", "--summary", file}).exitStatus, Trouble);
+    EXPECT_EQ(RunCliWithErrorsTo("/dev/full", {"check", file}).exitStatus, AllValid);
+}
+
 // --- check: hostile input -----------------------------------------------------
 
 TEST(CheckRobustness, EveryByteValueGetsAReasonAndShowableOutput)
@@ -443,6 +468,24 @@ TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
     EXPECT_EQ(lines[0], "     1  " + std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
     EXPECT_EQ(lines[1], "     2  A123456789  A123456789  valid    台北市(A)  male    national ID");
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
+}
+
+// A row of countless empty fields is held in memory no larger than the
+// longest row kept, and is reported as too long, not cut.
+TEST(CheckRobustness, RowOfCountlessFieldsIsTooLongInBoundedMemory)
+{
+    const std::string commas(1024 * 1024, ',');
+    const CliRun run = RunCliFed({"check", "--csv", "--column", "1"}, [&](const auto& write) {
+        for (int i = 0; i < 20; ++i)
+            write(commas);
+        write("\nA123456789\n");
+    });
+    EXPECT_EQ(run.exitStatus, SomeInvalid);
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].ends_with(",-,1,1,,false,,,,,row_too_long,,")) << lines[1].substr(lines[1].size() - 80);
+    EXPECT_EQ(lines[2].substr(0, 11), "A123456789,");
+    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check", "--csv", "--column", "1"}) + AllowedGrowthKiB);
 }
 
 // Blanks around a number do not count against it, however many there are.

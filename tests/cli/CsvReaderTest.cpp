@@ -24,8 +24,8 @@ std::string Described(const CsvRow& row)
         return std::to_string(row.LineNumber) + ":blank";
     std::string text = std::to_string(row.LineNumber) + ':' + std::to_string(row.FieldCount) + ":["
         + std::string(row.Chosen.Text) + "]:";
-    for (std::size_t i = 0; i < row.Fields.size(); ++i)
-        text += (i == 0 ? "" : "|") + row.Fields[i];
+    for (std::size_t i = 0; i < row.Fields->Size(); ++i)
+        text += (i == 0 ? "" : "|") + std::string((*row.Fields)[i]);
     return text;
 }
 
@@ -66,7 +66,8 @@ const CsvCase csvCases[] = {
      {"1:2:[A1]:a\nb|A1", "3:2:[B2]:next|B2"}},
     {"CrLfEndsARow", "a,A1\r\nb,B2\r\n", ',', 1, {"1:2:[A1]:a|A1", "2:2:[B2]:b|B2"}},
     {"CrLfInsideQuotesIsTheFieldsOwn", "\"a\r\nb\",x\r\n", ',', 1, {"1:2:[x]:a\r\nb|x"}},
-    {"LoneCrIsACharacter", "a\rb,x\n", ',', 1, {"1:2:[x]:a\rb|x"}},
+    {"LoneCrEndsARow", "a\rb,x\r\rc,y", ',', 1, {"1:1:[]:a", "2:2:[x]:b|x", "3:blank", "4:2:[y]:c|y"}},
+    {"LoneCrInsideQuotesIsTheFieldsOwnAndALine", "\"a\rb\",x\rc,y\r", ',', 1, {"1:2:[x]:a\rb|x", "3:2:[y]:c|y"}},
     {"RowTooShortHasNoChosenField", "only\nx,y\n", ',', 1, {"1:1:[]:only", "2:2:[y]:x|y"}},
     {"EmptyAndBlankLinesAreBlankRows", "\n  \t\n\r\na,b\n", ',', 1, {"1:blank", "2:blank", "3:blank", "4:2:[b]:a|b"}},
     {"EmptyFieldsAreNoBlankRow", ",\n", ',', 0, {"1:2:[]:|"}},
@@ -106,25 +107,41 @@ TEST_P(CsvRead, RowsAreTheSameWhateverTheChunks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CsvRead, testing::ValuesIn(csvCases), testsupport::CaseName);
 
-// A field is checked in fixed memory, and the row kept up to its limit,
-// however long either is.
-TEST(CsvReadLimits, HugeFieldIsCutAndRowKeptUpToItsLimit)
+// Rows are numbered as a spreadsheet numbers them: blank ones and those
+// that span lines count once.
+TEST(CsvReadLimits, RecordsCountEveryRowOnce)
 {
     CsvReader reader(',');
-    reader.ChooseColumn(0);
-    reader.KeepFields(true);
     std::vector<std::string> seen;
-    const std::string piece(64 * 1024, '7');
     const auto onRow = [&seen](const CsvRow& row) {
-        std::size_t kept = 0;
-        for (const std::string& field : row.Fields)
-            kept += field.size();
-        seen.push_back(std::to_string(row.Chosen.Text.size()) + (row.Chosen.Truncated ? "+" : "") + ' '
-                       + std::to_string(kept));
+        seen.push_back(std::to_string(row.LineNumber) + ':' + std::to_string(row.Record));
     };
-    for (int i = 0; i < 40; ++i)
-        reader.Feed(piece, onRow);
-    reader.Feed(",x\nA1,y\n", onRow);
+    reader.Feed("h\r\n\"a\r\nb\"\r\n\r\nc\rd", onRow);
     reader.Finish(onRow);
-    EXPECT_EQ(seen, (std::vector<std::string>{"64+ " + std::to_string(CsvReader::KeptRowLength), "2 3"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:1", "2:2", "4:3", "5:4", "6:5"}));
+}
+
+// A field is checked in fixed memory, however long; a row longer than a
+// kept one may be, in bytes or in a count of empty fields, is marked and
+// handed over without its fields, not cut.
+TEST(CsvReadLimits, RowOverItsLimitIsMarkedNotCut)
+{
+    for (const char fill : {'7', ','}) {
+        CsvReader reader(',');
+        reader.ChooseColumn(0);
+        reader.KeepFields(true);
+        std::vector<std::string> seen;
+        const auto onRow = [&seen](const CsvRow& row) {
+            seen.push_back(std::to_string(row.Chosen.Text.size()) + (row.Chosen.Truncated ? "+" : "")
+                           + (row.TooLong ? " too long" : "") + (row.Fields ? " fields" : ""));
+        };
+        reader.Feed(std::string(CsvReader::KeptRowLength - 1, '7') + "\n", onRow);
+        const std::string piece(64 * 1024, fill);
+        for (std::size_t i = 0; i < CsvReader::KeptRowLength / piece.size(); ++i)
+            reader.Feed(piece, onRow);
+        reader.Feed("\nA1,y\n", onRow);
+        reader.Finish(onRow);
+        const std::string first = fill == '7' ? "64+" : "0";
+        EXPECT_EQ(seen, (std::vector<std::string>{"64+ fields", first + " too long", "2 fields"})) << fill;
+    }
 }
