@@ -280,7 +280,8 @@ void Checker::TakeRow(Input& input, const CsvRow& row)
             TakeHeader(input, row);
         return;
     }
-    BeginTable(nullptr, row.FieldCount);
+    // A row too long to carry is no guide to the width: it could be any.
+    BeginTable(nullptr, row.TooLong ? input.Column + 1 : row.FieldCount);
     LineVerdict verdict;
     verdict.LineNumber = row.LineNumber;
     verdict.Record = row.Record;
@@ -373,8 +374,9 @@ std::optional<std::size_t> Checker::FindNamedColumn(Input& input, const CsvField
     return std::nullopt;
 }
 
-// Without a header the first row sets the width; either way the heading
-// is written once, for every input.
+// Without a header the first row sets the width, or the column's number
+// when that row is too long to carry; either way the heading is written
+// once, for every input.
 void Checker::BeginTable(const CsvFields* header, std::size_t width)
 {
     if (tableBegun_)

@@ -76,10 +76,13 @@ FieldValue VerdictValue(const LineVerdict& verdict)
     return FieldValue{FieldValue::Form::Truth, verdict.IsValid() ? "true" : "false"};
 }
 
-// Which records a field belongs to: generate writes only the fields that
-// describe the number, a row of a table already holds the input and has a
-// record number, and a line where the number came first is asked for.
-enum FieldGroup : unsigned {
+// Which records a field belongs to, a bit each so that a report names the
+// groups it writes: generate writes only the fields that describe the
+// number, a row of a table already holds the input and has a record
+// number, and a line where the number came first is asked for.
+using FieldGroups = unsigned;
+namespace FieldGroup {
+enum : FieldGroups {
     Place = 1,
     RecordNumber = 2,
     Input = 4,
@@ -87,11 +90,11 @@ enum FieldGroup : unsigned {
     Verdict = 16,
     Duplicate = 32,
 };
-using FieldGroups = unsigned;
+} // namespace FieldGroup
 
 struct RecordField {
     std::string_view Name;
-    FieldGroup Group;
+    FieldGroups Group;
     FieldValue (*Value)(const Record&);
 };
 
@@ -135,13 +138,15 @@ constexpr RecordField RecordFields[] = {
 // The fields of a report of lines checked one by one.
 FieldGroups LineFields(bool duplicates)
 {
-    return Place | Input | Number | Verdict | (duplicates ? Duplicate : 0u);
+    return FieldGroup::Place | FieldGroup::Input | FieldGroup::Number | FieldGroup::Verdict
+        | (duplicates ? FieldGroup::Duplicate : 0u);
 }
 
 // The fields after a row's own, which hold the input.
 FieldGroups RowFields(bool duplicates)
 {
-    return Place | RecordNumber | Number | Verdict | (duplicates ? Duplicate : 0u);
+    return FieldGroup::Place | FieldGroup::RecordNumber | FieldGroup::Number | FieldGroup::Verdict
+        | (duplicates ? FieldGroup::Duplicate : 0u);
 }
 
 // Printable text holds no control characters, so JSON needs only its
@@ -523,19 +528,19 @@ std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer&
 
 void AppendNumberCsvHeading(std::string& csv)
 {
-    AppendCsvHeading(csv, Number);
+    AppendCsvHeading(csv, FieldGroup::Number);
 }
 
 void AppendNumberCsv(std::string& csv, const StrictReading& reading)
 {
     const LineVerdict verdict{0, {}, reading};
-    AppendCsvRecord(csv, {{}, 0, {}, verdict}, Number, {});
+    AppendCsvRecord(csv, {{}, 0, {}, verdict}, FieldGroup::Number, {});
 }
 
 void AppendNumberJson(std::string& json, const StrictReading& reading)
 {
     const LineVerdict verdict{0, {}, reading};
-    AppendJsonObject(json, {{}, 0, {}, verdict}, Number);
+    AppendJsonObject(json, {{}, 0, {}, verdict}, FieldGroup::Number);
 }
 
 } // namespace idcard::cli

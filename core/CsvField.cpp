@@ -47,7 +47,7 @@ bool LooksLikeFormula(std::string_view field)
 void AppendCsvField(std::string& csv, std::string_view field, const CsvWriting& writing)
 {
     const bool guard = writing.GuardFormulas && LooksLikeFormula(field);
-    const bool quote = std::ranges::any_of(field, [&writing](char c) {
+    const bool quote = std::any_of(field.begin(), field.end(), [&writing](char c) {
         return c == writing.Delimiter || c == '"' || c == '\n' || c == '\r';
     });
     if (!quote) {

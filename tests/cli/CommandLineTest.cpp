@@ -481,10 +481,11 @@ TEST(CheckRobustness, RowOfCountlessFieldsIsTooLongInBoundedMemory)
         write("\nA123456789\n");
     });
     EXPECT_EQ(run.exitStatus, SomeInvalid);
-    const std::vector<std::string> lines = run.OutLines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].ends_with(",-,1,1,,false,,,,,row_too_long,,")) << lines[1].substr(lines[1].size() - 80);
-    EXPECT_EQ(lines[2].substr(0, 11), "A123456789,");
+    // Padding the rows after it to its count of fields would be as costly.
+    EXPECT_EQ(run.out, ",file,line,record,number,valid,kind,category,region,gender,reason,position,"
+                       "expected_check_digit\n"
+                       ",-,1,1,,false,,,,,row_too_long,,\n"
+                       "A123456789,-,2,2,A123456789,true,national_id,,台北市(A),male,,,9\n");
     EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check", "--csv", "--column", "1"}) + AllowedGrowthKiB);
 }
 
