@@ -1,9 +1,9 @@
 # The Windows installer, made with `cpack -G NSIS`: the program and the
 # companion in Program Files, a Start-menu entry and an uninstaller. Qt is
 # linked into the program, so its licence and where to find its source
-# travel beside ours. The programs are there by their own install rules.
+# travel beside ours. The programs and our LICENSE.txt are there by their
+# own install rules (WindowsLibraryZip.cmake installs the licence).
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
     file(READ ${PROJECT_SOURCE_DIR}/LICENSE our_licence)
 endif()
 install(FILES
