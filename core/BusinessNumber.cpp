@@ -1,0 +1,163 @@
+#include "core/BusinessNumber.h"
+
+#include "core/Ascii.h"
+#include "core/Exceptions.h"
+#include "core/SeededGeneration.h"
+#include "core/StrictReading.h"
+#include "core/Utf8.h"
+
+namespace idcard {
+namespace {
+
+using BusinessDigits = std::array<int, BusinessNumberLength>;
+
+constexpr BusinessDigits Weights{1, 2, 1, 2, 1, 2, 4, 1};
+
+// The place whose product may be 28 (weight 4, digit 7), whose digits add
+// up to 10, which the rule lets count as 1 + 0 = 1 or as 0.
+constexpr std::size_t TwoWayPlace = 6;
+constexpr int TwoWayDigit = 7;
+static_assert(Weights[TwoWayPlace] * TwoWayDigit == 28);
+
+constexpr int ModulusSince2023 = 5;
+constexpr int ModulusBefore2023 = 10;
+
+// The sum of a product's digits, with 28's 10 taken as 0; every other
+// product of a digit and a weight has digits that add up to 9 at most.
+constexpr int DigitSumOf(int product)
+{
+    return (product / 10 + product % 10) % 10;
+}
+
+struct RulesPassed {
+    bool Since2023;
+    bool Before2023;
+};
+
+RulesPassed RulesPassedBy(const BusinessDigits& digits)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < BusinessNumberLength; ++i)
+        sum += DigitSumOf(Weights[i] * digits[i]);
+    const bool twoWays = digits[TwoWayPlace] == TwoWayDigit;
+    const auto passes = [sum, twoWays](int modulus) {
+        return sum % modulus == 0 || (twoWays && (sum + 1) % modulus == 0);
+    };
+    return {passes(ModulusSince2023), passes(ModulusBefore2023)};
+}
+
+bool Accepts(const BusinessGenerationChoices& choices, const RulesPassed& rules)
+{
+    return choices.OldRuleToo ? rules.Before2023 : rules.Since2023;
+}
+
+BusinessDigits DigitsOf(std::uint32_t value)
+{
+    BusinessDigits digits{};
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        *digit = static_cast<int>(value % 10);
+        value /= 10;
+    }
+    return digits;
+}
+
+std::array<char, BusinessNumberLength> TextOf(const BusinessDigits& digits)
+{
+    std::array<char, BusinessNumberLength> text{};
+    for (std::size_t i = 0; i < BusinessNumberLength; ++i)
+        text[i] = static_cast<char>('0' + digits[i]);
+    return text;
+}
+
+constexpr std::uint32_t EightDigitValues = 100'000'000;
+// The smallest power of four that holds every eight-digit value, as the
+// shuffle of a unique run needs it: 4^14.
+constexpr unsigned UniqueHalfBits = 14;
+static_assert((std::uint64_t{1} << (2 * UniqueHalfBits)) >= EightDigitValues);
+static_assert((std::uint64_t{1} << (2 * (UniqueHalfBits - 1))) < EightDigitValues);
+
+} // namespace
+
+BusinessNumberReading ReadBusinessNumber(std::string_view text)
+{
+    BusinessNumberReading result;
+    std::string_view rest = TrimSurroundingBlanks(text);
+    std::array<char, BusinessNumberLength> folded{};
+    std::size_t count = 0;
+    while (!rest.empty()) {
+        if (count == BusinessNumberLength) {
+            result.Reason = BusinessNumberFault::WrongLength;
+            return result;
+        }
+        const Utf8Character character = DecodeFirstCharacter(rest);
+        folded[count++] = FoldNumberCharacter(character.CodePoint);
+        rest.remove_prefix(character.Length);
+    }
+    if (count != BusinessNumberLength) {
+        result.Reason = BusinessNumberFault::WrongLength;
+        return result;
+    }
+    BusinessDigits digits{};
+    for (std::size_t i = 0; i < BusinessNumberLength; ++i) {
+        if (!IsDecimalDigit(folded[i])) {
+            result.Reason = BusinessNumberFault::NotADigit;
+            result.Position = static_cast<int>(i) + 1;
+            return result;
+        }
+        digits[i] = folded[i] - '0';
+    }
+    const RulesPassed rules = RulesPassedBy(digits);
+    if (!rules.Since2023) {
+        result.Reason = BusinessNumberFault::WrongCheckSum;
+        return result;
+    }
+    result.OnlySince2023 = !rules.Before2023;
+    result.Plain = folded;
+    return result;
+}
+
+// Per seven leading digits, the eighth (weight 1) sets the sum's last
+// digit freely: two of its ten values give a multiple of 5 and one a
+// multiple of 10. Where the seventh digit is 7 the two sums double that.
+// Nine tenths of the 10^7 leads have no 7 seventh, one tenth have.
+std::uint64_t CountOfBusinessNumbers(const BusinessGenerationChoices& choices)
+{
+    const std::uint64_t perLead = choices.OldRuleToo ? 1 : 2;
+    return 9'000'000 * perLead + 1'000'000 * 2 * perLead;
+}
+
+BusinessNumberGenerator::BusinessNumberGenerator(BusinessGenerationChoices choices, std::uint64_t seed)
+    : choices_(choices)
+    , random_(seed)
+{
+    if (choices_.Unique)
+        uniqueKey_ = (static_cast<std::uint64_t>(random_.LongDraw()) << 31)
+            ^ static_cast<std::uint64_t>(random_.LongDraw());
+}
+
+// Drawing eight digits until they make a valid number keeps every valid
+// number equally likely; one draw in five or in ten is kept.
+std::array<char, BusinessNumberLength> BusinessNumberGenerator::Next()
+{
+    if (!choices_.Unique) {
+        for (;;) {
+            const BusinessDigits digits = DigitsOf(DrawBelow(random_, EightDigitValues));
+            if (Accepts(choices_, RulesPassedBy(digits)))
+                return TextOf(digits);
+        }
+    }
+    if (made_ == CountOfBusinessNumbers(choices_))
+        throw Exception("every business number these choices allow has been made once");
+    for (;;) {
+        const std::uint32_t value = ShuffleBelowPowerOfFour(walked_++, uniqueKey_, UniqueHalfBits);
+        if (value >= EightDigitValues)
+            continue;
+        const BusinessDigits digits = DigitsOf(value);
+        if (Accepts(choices_, RulesPassedBy(digits))) {
+            ++made_;
+            return TextOf(digits);
+        }
+    }
+}
+
+} // namespace idcard
