@@ -6,6 +6,8 @@
 #include "core/StrictReading.h"
 #include "core/Utf8.h"
 
+#include <algorithm>
+
 namespace idcard {
 namespace {
 
@@ -29,6 +31,17 @@ constexpr int DigitSumOf(int product)
     return (product / 10 + product % 10) % 10;
 }
 
+// What each digit adds to the sum in each place, worked out once from the
+// weights, so that a reading looks the terms up.
+constexpr std::array<std::array<int, 10>, BusinessNumberLength> Terms = [] {
+    std::array<std::array<int, 10>, BusinessNumberLength> terms{};
+    for (std::size_t place = 0; place < BusinessNumberLength; ++place) {
+        for (int digit = 0; digit < 10; ++digit)
+            terms[place][static_cast<std::size_t>(digit)] = DigitSumOf(Weights[place] * digit);
+    }
+    return terms;
+}();
+
 struct RulesPassed {
     bool Since2023;
     bool Before2023;
@@ -38,7 +51,7 @@ RulesPassed RulesPassedBy(const BusinessDigits& digits)
 {
     int sum = 0;
     for (std::size_t i = 0; i < BusinessNumberLength; ++i)
-        sum += DigitSumOf(Weights[i] * digits[i]);
+        sum += Terms[i][static_cast<std::size_t>(digits[i])];
     const bool twoWays = digits[TwoWayPlace] == TwoWayDigit;
     const auto passes = [sum, twoWays](int modulus) {
         return sum % modulus == 0 || (twoWays && (sum + 1) % modulus == 0);
@@ -84,6 +97,14 @@ BusinessNumberReading ReadBusinessNumber(std::string_view text)
     std::string_view rest = TrimSurroundingBlanks(text);
     std::array<char, BusinessNumberLength> folded{};
     std::size_t count = 0;
+    // Nearly every number of a list is eight ASCII bytes, which need no
+    // decoding.
+    if (rest.size() == BusinessNumberLength
+        && std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::copy(rest.begin(), rest.end(), folded.begin());
+        count = BusinessNumberLength;
+        rest = {};
+    }
     while (!rest.empty()) {
         if (count == BusinessNumberLength) {
             result.Reason = BusinessNumberFault::WrongLength;

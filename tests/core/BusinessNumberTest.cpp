@@ -1,7 +1,7 @@
 #include "core/BusinessNumber.h"
 #include "core/Exceptions.h"
 
-#include "tests/support/NamedCase.h"
+#include "tests/support/BusinessNumberTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,70 +12,24 @@ using namespace idcard;
 
 namespace {
 
-// Worked out by hand from the published rule: weights 1 2 1 2 1 2 4 1,
-// each product's digits summed; a multiple of 5 since 2023, of 10 before.
-// A seventh digit 7 makes 28, whose 2 + 8 = 10 counts as 1 or as 0.
-struct ValidCase : testsupport::NamedCase {
-    std::string text;
-    std::string plain;
-    bool onlySince2023;
+using testsupport::BusinessInvalidCase;
+using testsupport::BusinessValidCase;
+
+// Junk the shared table leaves to the rules themselves.
+const BusinessInvalidCase coreOnlyInvalidCases[] = {
+    {"VeryLong", std::string(100000, '5'), "wrong_length", 0},
+    {"BrokenUtf8", "0459\xFF" "257", "not_a_digit", 5},
+    {"NulInside", std::string("0459\0" "257", 8), "not_a_digit", 5},
 };
 
-const ValidCase validCases[] = {
-    // 0 8 5 9 5 4 2 7: 40
-    {"MultipleOfTenPassesBothRules", "04595257", "04595257", false},
-    // 2 4 2 4 2 4 8 2: 28, and 30 with a 4 last
-    {"RepeatedDigitsMultipleOfTen", "22222224", "22222224", false},
-    // 40 less the last 5: 35
-    {"MultipleOfFiveOnlySince2023", "04595252", "04595252", true},
-    {"RepeatedDigitsOnlySince2023", "22222229", "22222229", true},
-    {"LoneFiveOnlySince2023", "00000005", "00000005", true},
-    // 1 0 4 1 8 1 (28) and a last digit: 15 with it, so 16 or 15 with 28
-    {"SevenWithZeroSumBothRules", "10458575", "10458575", false},   // 21 or 20
-    {"SevenWithOneSumBothRules", "10458574", "10458574", false},    // 20 or 19
-    {"SevenWithZeroSumOnlySince2023", "10458570", "10458570", true}, // 16 or 15
-    {"SevenWithOneSumOnlySince2023", "10458579", "10458579", true},  // 25 or 24
-    {"FullWidthDigits", "０４５９５２５７", "04595257", false},
-    {"FullWidthAmongAscii", "0459５2５2", "04595252", true},
-    {"SurroundingBlanks", " \t04595257\r\n", "04595257", false},
-    {"WideBlanks", "\u300004595257\u00A0", "04595257", false},
-};
-
-struct InvalidCase : testsupport::NamedCase {
-    std::string text;
-    BusinessNumberFault reason;
-    int position;
-};
-
-const InvalidCase invalidCases[] = {
-    {"Empty", "", BusinessNumberFault::WrongLength, 0},
-    {"BlanksOnly", " \u3000 ", BusinessNumberFault::WrongLength, 0},
-    {"SevenDigits", "0459525", BusinessNumberFault::WrongLength, 0},
-    {"NineDigits", "045952570", BusinessNumberFault::WrongLength, 0},
-    {"BlankInsideMakesNine", "0459 5257", BusinessNumberFault::WrongLength, 0},
-    {"AnIdNumber", "A123456789", BusinessNumberFault::WrongLength, 0},
-    {"VeryLong", std::string(100000, '5'), BusinessNumberFault::WrongLength, 0},
-    {"LetterFirst", "A4595257", BusinessNumberFault::NotADigit, 1},
-    {"LetterLast", "0459525A", BusinessNumberFault::NotADigit, 8},
-    {"BlankInside", "0459 257", BusinessNumberFault::NotADigit, 5},
-    {"PositionCountsCharacters", "０４５９x２５７", BusinessNumberFault::NotADigit, 5},
-    {"ArabicIndicDigit", "\u06604595257", BusinessNumberFault::NotADigit, 1},
-    {"BrokenUtf8", "0459\xFF" "257", BusinessNumberFault::NotADigit, 5},
-    {"NulInside", std::string("0459\0" "257", 8), BusinessNumberFault::NotADigit, 5},
-    {"SumOfFortyOne", "04595258", BusinessNumberFault::WrongCheckSum, 0},
-    {"RepeatedDigitsSumTwentyEight", "22222222", BusinessNumberFault::WrongCheckSum, 0},
-    {"SevenNeitherSumQualifies", "10458572", BusinessNumberFault::WrongCheckSum, 0}, // 18 or 17
-    {"SevenCountedAsTenIsWrong", "12345678", BusinessNumberFault::WrongCheckSum, 0}, // 33 or 32, not 42
-};
-
-class ValidBusinessNumber : public testing::TestWithParam<ValidCase> {};
-class InvalidBusinessNumber : public testing::TestWithParam<InvalidCase> {};
+class ValidBusinessNumber : public testing::TestWithParam<BusinessValidCase> {};
+class InvalidBusinessNumber : public testing::TestWithParam<BusinessInvalidCase> {};
 
 } // namespace
 
 TEST_P(ValidBusinessNumber, IsReadWithTheRuleItNeeds)
 {
-    const ValidCase& c = GetParam();
+    const BusinessValidCase& c = GetParam();
     const BusinessNumberReading reading = ReadBusinessNumber(c.text);
     EXPECT_TRUE(reading.IsValid());
     EXPECT_EQ(reading.Position, 0);
@@ -83,20 +37,23 @@ TEST_P(ValidBusinessNumber, IsReadWithTheRuleItNeeds)
     EXPECT_EQ(reading.PlainNumber(), c.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ValidBusinessNumber, testing::ValuesIn(validCases), testsupport::CaseName);
+INSTANTIATE_TEST_SUITE_P(Rules, ValidBusinessNumber, testing::ValuesIn(testsupport::businessValidCases),
+                         testsupport::CaseName);
 
 TEST_P(InvalidBusinessNumber, GivesTheFirstFault)
 {
-    const InvalidCase& c = GetParam();
+    const BusinessInvalidCase& c = GetParam();
     const BusinessNumberReading reading = ReadBusinessNumber(c.text);
     EXPECT_FALSE(reading.IsValid());
-    EXPECT_EQ(reading.Reason, c.reason);
+    EXPECT_EQ(NamesOf(reading.Reason).Code, c.reason);
     EXPECT_EQ(reading.Position, c.position);
     EXPECT_FALSE(reading.OnlySince2023);
     EXPECT_EQ(reading.PlainNumber(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Reasons, InvalidBusinessNumber, testing::ValuesIn(invalidCases), testsupport::CaseName);
+INSTANTIATE_TEST_SUITE_P(Reasons, InvalidBusinessNumber, testing::ValuesIn(testsupport::businessInvalidCases),
+                         testsupport::CaseName);
+INSTANTIATE_TEST_SUITE_P(Junk, InvalidBusinessNumber, testing::ValuesIn(coreOnlyInvalidCases), testsupport::CaseName);
 
 namespace {
 
