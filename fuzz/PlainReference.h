@@ -266,7 +266,14 @@ inline std::vector<std::string> Identify(std::string_view text)
         else
             shape += Fold(p) == 0 ? '~' : Fold(p);
     }
-    if (std::regex_match(shape, std::regex("[0-9]{17}[0-9Xx]"))) {
+    // Built once: a regular expression costs far more to build than to match.
+    static const std::regex mainland("[0-9]{17}[0-9Xx]");
+    static const std::regex permitArea("8[123]0000.*");
+    static const std::regex certificate("[A-Z]{2}[0-9]{14}");
+    static const std::regex barcode("/[0-9A-Z.+-]{7}");
+    static const std::regex donation("[0-9]{3,7}");
+    static const std::regex sevenDigits("[0-9]{7}");
+    if (std::regex_match(shape, mainland)) {
         int sum = 0;
         for (int k = 0; k < 17; ++k) {
             int weight = 1;
@@ -276,18 +283,18 @@ inline std::vector<std::string> Identify(std::string_view text)
         }
         const int value = (12 - sum % 11) % 11;
         const char expected = value == 10 ? 'X' : static_cast<char>('0' + value);
-        const bool permit = std::regex_match(shape, std::regex("8[123]0000.*"));
+        const bool permit = std::regex_match(shape, permitArea);
         const char last = shape.back() == 'x' ? 'X' : shape.back();
         found.push_back(std::string(permit ? "mainland_residence_permit" : "mainland_identity_card")
                         + (last == expected ? ":passes:" : ":fails:") + expected);
     }
-    if (std::regex_match(shape, std::regex("[A-Z]{2}[0-9]{14}")))
+    if (std::regex_match(shape, certificate))
         found.push_back("citizen_digital_certificate:none");
-    if (std::regex_match(shape, std::regex("/[0-9A-Z.+-]{7}")))
+    if (std::regex_match(shape, barcode))
         found.push_back("mobile_barcode:none");
-    if (std::regex_match(shape, std::regex("[0-9]{3,7}")))
+    if (std::regex_match(shape, donation))
         found.push_back("donation_code:none");
-    if (std::regex_match(shape, std::regex("[0-9]{7}")) && ReadBusiness("0" + shape).reason.empty())
+    if (std::regex_match(shape, sevenDigits) && ReadBusiness("0" + shape).reason.empty())
         found.push_back("business_number:passes:zero_lost");
     return found;
 }

@@ -323,9 +323,9 @@ int varnolt_read_business(const char* text, size_t length, varnolt_business_read
         out->reason = static_cast<int>(reading.Reason);
         out->position = reading.Position;
         out->only_since_2023 = reading.OnlySince2023 ? 1 : 0;
-        const std::string_view plain = reading.PlainNumber();
-        std::memcpy(out->number, plain.data(), plain.size());
-        out->number[plain.size()] = '\0';
+        if (reading.IsValid())
+            std::memcpy(out->number, reading.Plain.data(), reading.Plain.size());
+        out->number[reading.IsValid() ? BusinessNumberLength : 0] = '\0';
         return VARNOLT_OK;
     });
 }
