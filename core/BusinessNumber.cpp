@@ -83,11 +83,59 @@ std::array<char, BusinessNumberLength> TextOf(const BusinessDigits& digits)
 }
 
 constexpr std::uint32_t EightDigitValues = 100'000'000;
-// The smallest power of four that holds every eight-digit value, as the
-// shuffle of a unique run needs it: 4^14.
-constexpr unsigned UniqueHalfBits = 14;
-static_assert((std::uint64_t{1} << (2 * UniqueHalfBits)) >= EightDigitValues);
-static_assert((std::uint64_t{1} << (2 * (UniqueHalfBits - 1))) < EightDigitValues);
+
+// Per seven leading digits, the eighth (weight 1) sets the sum's last
+// digit freely: two of its ten values give a multiple of 5 and one a
+// multiple of 10. Where the seventh digit is 7 the two sums double that.
+constexpr std::uint32_t LeadsWithoutTwoWays = 9'000'000;
+constexpr std::uint32_t LeadsWithTwoWays = 1'000'000;
+
+std::uint32_t LastDigitsPerLead(const BusinessGenerationChoices& choices)
+{
+    return choices.OldRuleToo ? 1 : 2;
+}
+
+// The valid numbers in an order of their own, so that a unique run can
+// shuffle their places alone rather than all 10^8 numbers: first the leads
+// whose seventh digit is not 7, each with its valid last digits in
+// ascending order, then the leads with a 7.
+BusinessDigits ValidNumberAt(std::uint32_t index, const BusinessGenerationChoices& choices)
+{
+    const std::uint32_t perLead = LastDigitsPerLead(choices);
+    std::uint32_t head = 0; // the first six digits
+    std::uint32_t seventh = TwoWayDigit;
+    std::uint32_t choice = 0;
+    if (index < LeadsWithoutTwoWays * perLead) {
+        constexpr std::uint32_t SeventhsWithoutTwoWays = 9;
+        const std::uint32_t lead = index / perLead;
+        choice = index % perLead;
+        head = lead / SeventhsWithoutTwoWays;
+        seventh = lead % SeventhsWithoutTwoWays;
+        if (seventh >= TwoWayDigit)
+            ++seventh;
+    } else {
+        index -= LeadsWithoutTwoWays * perLead;
+        head = index / (2 * perLead);
+        choice = index % (2 * perLead);
+    }
+    BusinessDigits digits = DigitsOf(head * 100 + seventh * 10);
+    for (int last = 0; last < 10; ++last) {
+        digits[BusinessNumberLength - 1] = last;
+        if (Accepts(choices, RulesPassedBy(digits)) && choice-- == 0)
+            return digits;
+    }
+    throw Exception("a lead of a business number has fewer valid last digits than counted");
+}
+
+// The smallest power of four that holds the count, as the shuffle of a
+// unique run needs it.
+unsigned HalfBitsFor(std::uint64_t count)
+{
+    unsigned halfBits = 0;
+    while ((std::uint64_t{1} << (2 * halfBits)) < count)
+        ++halfBits;
+    return halfBits;
+}
 
 } // namespace
 
@@ -137,14 +185,10 @@ BusinessNumberReading ReadBusinessNumber(std::string_view text)
     return result;
 }
 
-// Per seven leading digits, the eighth (weight 1) sets the sum's last
-// digit freely: two of its ten values give a multiple of 5 and one a
-// multiple of 10. Where the seventh digit is 7 the two sums double that.
-// Nine tenths of the 10^7 leads have no 7 seventh, one tenth have.
 std::uint64_t CountOfBusinessNumbers(const BusinessGenerationChoices& choices)
 {
-    const std::uint64_t perLead = choices.OldRuleToo ? 1 : 2;
-    return 9'000'000 * perLead + 1'000'000 * 2 * perLead;
+    const std::uint64_t perLead = LastDigitsPerLead(choices);
+    return LeadsWithoutTwoWays * perLead + LeadsWithTwoWays * 2 * perLead;
 }
 
 BusinessNumberGenerator::BusinessNumberGenerator(BusinessGenerationChoices choices, std::uint64_t seed)
@@ -167,18 +211,17 @@ std::array<char, BusinessNumberLength> BusinessNumberGenerator::Next()
                 return TextOf(digits);
         }
     }
-    if (made_ == CountOfBusinessNumbers(choices_))
+    const std::uint64_t count = CountOfBusinessNumbers(choices_);
+    if (made_ == count)
         throw Exception("every business number these choices allow has been made once");
-    for (;;) {
-        const std::uint32_t value = ShuffleBelowPowerOfFour(walked_++, uniqueKey_, UniqueHalfBits);
-        if (value >= EightDigitValues)
-            continue;
-        const BusinessDigits digits = DigitsOf(value);
-        if (Accepts(choices_, RulesPassedBy(digits))) {
-            ++made_;
-            return TextOf(digits);
-        }
-    }
+    // Cycle walking: the shuffle applied again to any place beyond the
+    // count stays one-to-one on the places themselves.
+    const unsigned halfBits = HalfBitsFor(count);
+    std::uint32_t place = made_++;
+    do
+        place = ShuffleBelowPowerOfFour(place, uniqueKey_, halfBits);
+    while (place >= count);
+    return TextOf(ValidNumberAt(place, choices_));
 }
 
 } // namespace idcard

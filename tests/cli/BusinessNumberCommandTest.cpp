@@ -107,7 +107,7 @@ TEST(GenerateBusinessNumbers, SeedGivesTheRulesNumbersInEveryFormat)
     EXPECT_EQ(RunCli({"generate", "--type", "ubn", "--count", "3", "--seed", "42"}).out,
               "30720081\n70918671\n84649195\n");
     EXPECT_EQ(RunCli({"generate", "--type=UBN", "--old-rule", "--unique", "--count", "1", "--seed", "42", "--json"}).out,
-              "{\"number\":\"35124512\",\"type\":\"business_number\",\"only_since_2023\":false}\n");
+              "{\"number\":\"67841880\",\"type\":\"business_number\",\"only_since_2023\":false}\n");
     const CliRun csv = RunCli({"generate", "--type", "ubn", "--count", "40", "--seed", "7", "--csv"});
     EXPECT_EQ(csv.exitStatus, AllValid);
     const std::vector<std::string> lines = csv.OutLines();

@@ -119,7 +119,7 @@ TEST(BusinessGeneration, SeedGivesTheSameNumbers)
         return numbers;
     };
     EXPECT_EQ(draw({}, 42), "30720081 70918671 84649195 ");
-    EXPECT_EQ(draw({true, true}, 42), "35124512 04463592 09574858 ");
+    EXPECT_EQ(draw({true, true}, 42), "67841880 41585132 90872553 ");
 }
 
 // Every lead of seven digits takes two last digits since 2023 and one

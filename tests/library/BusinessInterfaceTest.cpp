@@ -106,7 +106,7 @@ TEST(BusinessInterface, GeneratesTheRulesNumbersForASeed)
     EXPECT_EQ(varnolt::generate_business({false, false, 42}, 3),
               (std::vector<std::string>{"30720081", "70918671", "84649195"}));
     EXPECT_EQ(varnolt::generate_business({true, true, 42}, 3),
-              (std::vector<std::string>{"35124512", "04463592", "09574858"}));
+              (std::vector<std::string>{"67841880", "41585132", "90872553"}));
     for (const std::string& number : varnolt::generate_business({true, true, 5}, 2000)) {
         const varnolt::business_reading reading = varnolt::read_business(number);
         EXPECT_TRUE(reading.valid && !reading.only_since_2023) << number;

@@ -88,8 +88,7 @@ private:
     BusinessGenerationChoices choices_;
     RandomSource random_;
     std::uint64_t uniqueKey_ = 0;
-    std::uint32_t walked_ = 0; // a unique run's place in its shuffle
-    std::uint64_t made_ = 0;
+    std::uint32_t made_ = 0; // by a unique run, and its place in the shuffle
 };
 
 } // namespace idcard
