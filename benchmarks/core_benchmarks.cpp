@@ -3,9 +3,11 @@
 // the library's C interface, called through the shared library, within
 // 1.1 times the strict reading it wraps.
 
+#include "core/BusinessNumber.h"
 #include "core/Exceptions.h"
 #include "core/Generation.h"
 #include "core/IdNumber.h"
+#include "core/NumberIdentification.h"
 #include "core/RegionTable.h"
 #include "core/StrictReading.h"
 #include "core/Verification.h"
@@ -111,6 +113,39 @@ void BM_ReadIdNumberStrictly(benchmark::State& state, const std::string& text)
 }
 BENCHMARK_CAPTURE(BM_ReadIdNumberStrictly, Valid, validNumber);
 BENCHMARK_CAPTURE(BM_ReadIdNumberStrictly, Wrong, wrongNumber);
+
+// A business number beside the ID: the same trimming and folding, a
+// shorter sum.
+void BM_ReadBusinessNumber(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        BusinessNumberReading reading = ReadBusinessNumber(text);
+        benchmark::DoNotOptimize(reading);
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadBusinessNumber, Valid, std::string("04595257"));
+BENCHMARK_CAPTURE(BM_ReadBusinessNumber, Wrong, std::string("04595258"));
+
+void BM_GenerateBusinessNumber(benchmark::State& state, BusinessGenerationChoices choices)
+{
+    BusinessNumberGenerator generator(choices, 1);
+    for (auto _ : state) {
+        auto number = generator.Next();
+        benchmark::DoNotOptimize(number);
+    }
+}
+BENCHMARK_CAPTURE(BM_GenerateBusinessNumber, Since2023, BusinessGenerationChoices{});
+BENCHMARK_CAPTURE(BM_GenerateBusinessNumber, UniqueOldRuleToo, BusinessGenerationChoices{true, true});
+
+void BM_IdentifyNumber(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        auto found = IdentifyNumber(text);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK_CAPTURE(BM_IdentifyNumber, IdNumber, validNumber);
+BENCHMARK_CAPTURE(BM_IdentifyNumber, ResidencePermit, std::string("830000199001010012"));
 
 void BM_LibraryIsValid(benchmark::State& state, const std::string& text)
 {

@@ -2,6 +2,7 @@
 
 #include "cli/Printable.h"
 #include "core/Ascii.h"
+#include "core/BusinessNumber.h"
 #include "core/ReadingNames.h"
 #include "core/Utf8.h"
 
@@ -15,10 +16,13 @@ namespace {
 constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--region LETTERS] [--gender G]
                             [--kind K] [--category C] [--unique] [--seed N]
                             [--json | --csv]
+       varnolt-cli generate --type ubn [--count N] [--old-rule] [--unique]
+                            [--seed N] [--json | --csv]
        varnolt-cli check [--json | --csv [--bom] [--no-formula-guard]]
                          [--invalid-only] [--summary] [--duplicates]
                          [--column N|NAME [--header] [--delimiter D]]
                          [--encoding E] [FILE...]
+       varnolt-cli identify [TEXT...]
        varnolt-cli regions
        varnolt-cli --help | --version
 
@@ -46,6 +50,11 @@ generate writes valid numbers, one per line:
   --json            one JSON object per number, with its kind, category,
                     region and gender
   --csv             the same as comma-separated values under a heading row
+  --type T          id (default) or ubn: business numbers (統一編號), valid
+                    under the rule since April 2023 (a weighted sum that is
+                    a multiple of 5); the options of IDs do not apply
+  --old-rule        with --type ubn: only numbers the rule before 2023 (a
+                    multiple of 10) accepts too, for testing older systems
 
 check reads numbers, one per line, from each FILE, or from standard input
 when there is none or FILE is -. For each line it prints the line number,
@@ -83,10 +92,19 @@ exactly ten characters. Blank lines are skipped.
   --duplicates      for a valid number seen before in the same input (in
                     its plain form), give the line where it came first
 
+identify says what each TEXT is, or each line of standard input when there
+is none: by its shape, a national ID, a resident certificate, a business
+number, a citizen digital certificate number, an e-invoice mobile barcode or
+donation code, or a mainland residence permit or identity card (18
+characters); where two types share a shape, both, the likelier first. For a
+type with a check digit it says whether the check holds, and for one
+without, that there is none to check.
+
 regions prints the 26 region letters with their codes and names.
 
-Exit status: 0 when every number is valid, 1 when some are not, 2 on a usage
-error, an unreadable file, a missing column or output that cannot be written.
+Exit status: 0 when every number is valid, 1 when some are not (for identify:
+some text is of no known type or fails its check), 2 on a usage error, an
+unreadable file, a missing column or output that cannot be written.
 )";
 
 // An option as typed: "--name value" or "--name=value".
@@ -227,6 +245,23 @@ ReportFormat ChosenFormat(bool json, bool csv)
     throw UsageError("unknown option " + Quoted(option) + " for " + std::string(command));
 }
 
+TypeChoice ParseType(std::string_view option, std::string_view text, bool autoAllowed)
+{
+    if (EqualsIgnoringAsciiCase(text, "id"))
+        return TypeChoice::Id;
+    if (EqualsIgnoringAsciiCase(text, "ubn"))
+        return TypeChoice::BusinessNumber;
+    if (autoAllowed && EqualsIgnoringAsciiCase(text, "auto"))
+        return TypeChoice::Auto;
+    ThrowBadValue(option, text, autoAllowed ? "id, ubn or auto" : "id or ubn");
+}
+
+GenerateOptions FinishBusinessGenerate(GenerateOptions& options, std::optional<std::string_view> idOption);
+
+// The options that say which IDs to make, by name, so that business
+// numbers can refuse them.
+constexpr std::string_view IdOnlyGenerateOptions[] = {"--region", "--gender", "--kind", "--category"};
+
 GenerateOptions ParseGenerate(ArgumentList arguments)
 {
     GenerateOptions options;
@@ -235,11 +270,19 @@ GenerateOptions ParseGenerate(ArgumentList arguments)
     std::optional<NumberKind> kind;
     bool json = false;
     bool csv = false;
+    std::optional<std::string_view> idOption; // the first option only IDs take
     while (!arguments.Done()) {
         const std::string_view argument = arguments.Next();
         const Option option = SplitOption(argument);
         const std::string_view name = option.Name;
-        if (name == "--count") {
+        if (!idOption && std::ranges::find(IdOnlyGenerateOptions, name) != std::end(IdOnlyGenerateOptions))
+            idOption = name;
+        if (name == "--type") {
+            options.Type = ParseType(name, arguments.ValueOf(option), false);
+        } else if (name == "--old-rule") {
+            RefuseValue(option);
+            options.OldRuleToo = true;
+        } else if (name == "--count") {
             options.Count = ParseWholeNumber(name, arguments.ValueOf(option));
         } else if (name == "--region") {
             options.Choices.Regions = ParseRegions(name, arguments.ValueOf(option));
@@ -262,6 +305,10 @@ GenerateOptions ParseGenerate(ArgumentList arguments)
         }
     }
     options.Format = ChosenFormat(json, csv);
+    if (options.Type == TypeChoice::BusinessNumber)
+        return FinishBusinessGenerate(options, idOption);
+    if (options.OldRuleToo)
+        throw UsageError("--old-rule goes with --type ubn");
     const bool categoryChosen = options.Choices.Category != ResidentCategory::None;
     if (categoryChosen && kind == NumberKind::NationalId)
         throw UsageError("--category is for resident certificates, not with --kind national");
@@ -270,6 +317,17 @@ GenerateOptions ParseGenerate(ArgumentList arguments)
     if (options.Choices.Unique && options.Count > available)
         throw UsageError("--unique: the options allow " + std::to_string(available) + " different numbers, not "
                          + std::to_string(options.Count));
+    return options;
+}
+
+GenerateOptions FinishBusinessGenerate(GenerateOptions& options, std::optional<std::string_view> idOption)
+{
+    if (idOption)
+        throw UsageError(std::string(*idOption) + " is for IDs, not with --type ubn");
+    const std::uint64_t available = CountOfBusinessNumbers({options.Choices.Unique, options.OldRuleToo});
+    if (options.Choices.Unique && options.Count > available)
+        throw UsageError("--unique: there are " + std::to_string(available) + " different business numbers"
+                         + (options.OldRuleToo ? " under the old rule" : "") + ", not " + std::to_string(options.Count));
     return options;
 }
 
@@ -358,6 +416,24 @@ CheckOptions ParseCheck(ArgumentList arguments)
     return options;
 }
 
+// Texts alone; "--" before a text that starts with a dash.
+IdentifyOptions ParseIdentify(ArgumentList arguments)
+{
+    IdentifyOptions options;
+    bool optionsEnded = false;
+    while (!arguments.Done()) {
+        const std::string_view argument = arguments.Next();
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.starts_with("-") && argument != "-")
+            ThrowUnknownOption("identify", argument);
+        options.Texts.emplace_back(argument);
+    }
+    return options;
+}
+
 bool AsksForHelp(std::span<const std::string_view> arguments)
 {
     for (std::string_view argument : arguments) {
@@ -374,7 +450,7 @@ bool AsksForHelp(std::span<const std::string_view> arguments)
 Command ParseCommandLine(std::span<const std::string_view> arguments)
 {
     if (arguments.empty())
-        throw UsageError("no command given: use generate, check or regions");
+        throw UsageError("no command given: use generate, check, identify or regions");
     if (AsksForHelp(arguments))
         return HelpRequest{};
     if (arguments[0] == "--version")
@@ -384,12 +460,14 @@ Command ParseCommandLine(std::span<const std::string_view> arguments)
         return ParseGenerate(rest);
     if (arguments[0] == "check")
         return ParseCheck(rest);
+    if (arguments[0] == "identify")
+        return ParseIdentify(rest);
     if (arguments[0] == "regions") {
         if (arguments.size() > 1)
             throw UsageError("regions takes nothing more, not " + Quoted(arguments[1]));
         return RegionsRequest{};
     }
-    throw UsageError("unknown command " + Quoted(arguments[0]) + ": use generate, check or regions");
+    throw UsageError("unknown command " + Quoted(arguments[0]) + ": use generate, check, identify or regions");
 }
 
 std::string_view HelpText()

@@ -26,9 +26,15 @@ struct RegionsRequest {};
 
 enum class ReportFormat { Text, Json, Csv };
 
+// Which rule a command makes or judges numbers by: an identity card's, a
+// business number's, or, for check, each line's own type.
+enum class TypeChoice { Id, BusinessNumber, Auto };
+
 struct GenerateOptions {
     std::uint64_t Count = 1;
+    TypeChoice Type = TypeChoice::Id;
     GenerationChoices Choices;
+    bool OldRuleToo = false; // business numbers the rule before 2023 takes too
     std::optional<std::uint64_t> Seed; // none: from the clock
     ReportFormat Format = ReportFormat::Text; // text: the numbers alone
 };
@@ -56,7 +62,12 @@ struct CheckOptions {
     bool Duplicates = false;            // report where each repeated number came first
 };
 
+struct IdentifyOptions {
+    std::vector<std::string> Texts; // none: one text per line of standard input
+};
+
 // What a command line asks for.
-using Command = std::variant<HelpRequest, VersionRequest, RegionsRequest, GenerateOptions, CheckOptions>;
+using Command = std::variant<HelpRequest, VersionRequest, RegionsRequest, GenerateOptions, CheckOptions,
+                             IdentifyOptions>;
 
 } // namespace idcard::cli

@@ -1,6 +1,8 @@
 #include "cli/GenerateCommand.h"
 
 #include "cli/Report.h"
+#include "core/BusinessNumber.h"
+#include "core/NumberIdentification.h"
 #include "core/SeededGeneration.h"
 
 #include <chrono>
@@ -16,10 +18,46 @@ std::uint64_t SeedFromClock()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Business numbers say nothing but which rule they need, so their records
+// are written here, with the codes that identify and the library use.
+void GenerateBusinessNumbers(const GenerateOptions& options, std::uint64_t seed, OutputBuffer& output)
+{
+    BusinessNumberGenerator generator({options.Choices.Unique, options.OldRuleToo}, seed);
+    const std::string_view type = NamesOf(NumberType::BusinessNumber).Code;
+    if (options.Format == ReportFormat::Csv)
+        output.Append("number,type,only_since_2023\n");
+    for (std::uint64_t made = 0; made < options.Count; ++made) {
+        const auto number = generator.Next();
+        const std::string_view text(number.data(), number.size());
+        if (options.Format == ReportFormat::Text) {
+            output.Append(text);
+            output.Append('\n');
+            continue;
+        }
+        const std::string_view onlySince2023 = ReadBusinessNumber(text).OnlySince2023 ? "true" : "false";
+        if (options.Format == ReportFormat::Csv) {
+            output.Append(text);
+            output.Append(',');
+            output.Append(type);
+            output.Append(',');
+        } else {
+            output.Append("{\"number\":\"");
+            output.Append(text);
+            output.Append("\",\"type\":\"");
+            output.Append(type);
+            output.Append("\",\"only_since_2023\":");
+        }
+        output.Append(onlySince2023);
+        output.Append(options.Format == ReportFormat::Csv ? "\n" : "}\n");
+    }
+}
+
 } // namespace
 
 void Generate(const GenerateOptions& options, OutputBuffer& output)
 {
+    if (options.Type == TypeChoice::BusinessNumber)
+        return GenerateBusinessNumbers(options, options.Seed ? *options.Seed : SeedFromClock(), output);
     SeededGenerator generator(options.Choices, options.Seed ? *options.Seed : SeedFromClock());
     std::string record;
     if (options.Format == ReportFormat::Csv) {

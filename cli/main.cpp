@@ -1,9 +1,11 @@
 // varnolt-cli: makes many numbers at once and checks whole lists of them,
-// saying why each bad one fails. Built on the number rules alone.
+// saying why each bad one fails, and says what type of number a text is.
+// Built on the number rules alone.
 
 #include "cli/CheckCommand.h"
 #include "cli/CommandLine.h"
 #include "cli/GenerateCommand.h"
+#include "cli/IdentifyCommand.h"
 #include "cli/OutputBuffer.h"
 #include "cli/Platform.h"
 
@@ -26,6 +28,8 @@ ExitStatus Run(const Command& command, OutputBuffer& output)
         ListRegions(output);
     } else if (const auto* generate = std::get_if<GenerateOptions>(&command)) {
         Generate(*generate, output);
+    } else if (const auto* identify = std::get_if<IdentifyOptions>(&command)) {
+        return Identify(*identify, output);
     } else {
         return Check(std::get<CheckOptions>(command), output);
     }

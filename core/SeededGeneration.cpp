@@ -106,6 +106,16 @@ std::uint32_t Shuffle(std::uint32_t value, std::uint64_t key, unsigned halfBits)
 
 } // namespace
 
+std::uint32_t DrawBelow(RandomSource& random, std::uint32_t bound)
+{
+    return UniformBelow(random, bound);
+}
+
+std::uint32_t ShuffleBelowPowerOfFour(std::uint32_t value, std::uint64_t key, unsigned halfBits)
+{
+    return Shuffle(value, key, halfBits);
+}
+
 RegionList ReadRegionList(std::string_view text)
 {
     constexpr std::string_view Any = "any";

@@ -247,4 +247,9 @@ StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
     return result;
 }
 
+char FoldNumberCharacter(char32_t c)
+{
+    return FoldedCharacter(c);
+}
+
 } // namespace idcard

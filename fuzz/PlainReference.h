@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,144 @@ inline Reading ReadPoints(std::vector<std::uint32_t> points)
 inline Reading Read(std::string_view text)
 {
     return ReadPoints(Decode(text));
+}
+
+// A business number's verdict: the JSON code of its first fault and its
+// position, or the number and whether only the rule since 2023 takes it.
+struct BusinessReading {
+    std::string reason; // empty when valid
+    int position = 0;
+    bool onlySince2023 = false;
+    std::string number;
+};
+
+inline std::vector<std::uint32_t> Trimmed(std::vector<std::uint32_t> points)
+{
+    while (!points.empty() && IsBlank(points.front()))
+        points.erase(points.begin());
+    while (!points.empty() && IsBlank(points.back()))
+        points.pop_back();
+    return points;
+}
+
+// The weighted products' digits added up as text, as a clerk would; a
+// 28 makes "10", which the rule reads as 1 or as 0.
+inline BusinessReading ReadBusiness(std::string_view text)
+{
+    const std::vector<std::uint32_t> points = Trimmed(Decode(text));
+    BusinessReading r;
+    if (points.size() != 8) {
+        r.reason = "wrong_length";
+        return r;
+    }
+    std::string digits;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const char c = Fold(points[k]);
+        if (!IsDigit(c)) {
+            r.reason = "not_a_digit";
+            r.position = static_cast<int>(k) + 1;
+            return r;
+        }
+        digits += c;
+    }
+    const int weights[] = {1, 2, 1, 2, 1, 2, 4, 1};
+    std::vector<int> sums{0};
+    for (std::size_t k = 0; k < 8; ++k) {
+        int digitSum = 0;
+        for (char d : std::to_string(weights[k] * (digits[k] - '0')))
+            digitSum += d - '0';
+        if (digitSum == 10)
+            sums = {sums[0] + 1, sums[0] + 0};
+        else
+            for (int& sum : sums)
+                sum += digitSum;
+    }
+    bool byFive = false;
+    bool byTen = false;
+    for (int sum : sums) {
+        byFive = byFive || sum % 5 == 0;
+        byTen = byTen || sum % 10 == 0;
+    }
+    if (!byFive) {
+        r.reason = "wrong_check_sum";
+        return r;
+    }
+    r.onlySince2023 = !byTen;
+    r.number = digits;
+    return r;
+}
+
+// What a text is, by shape: each type as "code:verdict", the expected
+// check character after the verdict where one settles it, most likely
+// first. The shapes are regular expressions over the trimmed text with
+// full-width letters and digits folded and letters' case kept.
+inline std::vector<std::string> Identify(std::string_view text)
+{
+    std::vector<std::string> found;
+    const Reading id = Read(text);
+    if (id.reason.empty() || id.reason == "wrong_check_digit") {
+        std::string digits;
+        for (std::uint32_t p : Trimmed(Decode(text)))
+            digits += Fold(p);
+        char expected = 0;
+        for (char check = '0'; check <= '9'; ++check) {
+            digits.back() = check;
+            if (Read(digits).reason.empty())
+                expected = check;
+        }
+        const char second = digits[1];
+        const std::string type = second == '1' || second == '2' ? "national_id"
+            : second == '8' || second == '9'                    ? "resident_certificate"
+                                                                : "legacy_resident_certificate";
+        found.push_back(type + (id.reason.empty() ? ":passes:" : ":fails:") + expected);
+    }
+    const BusinessReading business = ReadBusiness(text);
+    if (business.reason.empty() || business.reason == "wrong_check_sum")
+        found.push_back(business.reason.empty() ? "business_number:passes" : "business_number:fails");
+
+    const std::vector<std::uint32_t> points = Trimmed(Decode(text));
+    if (points.size() > 18)
+        return found;
+    std::string shape;
+    for (std::uint32_t p : points) {
+        if (p >= 0xFF41 && p <= 0xFF5A)
+            shape += static_cast<char>('a' + (p - 0xFF41));
+        else if (p >= 'a' && p <= 'z')
+            shape += static_cast<char>(p);
+        else
+            shape += Fold(p) == 0 ? '~' : Fold(p);
+    }
+    // Built once: a regular expression costs far more to build than to match.
+    static const std::regex mainland("[0-9]{17}[0-9Xx]");
+    static const std::regex permitArea("8[123]0000.*");
+    static const std::regex certificate("[A-Z]{2}[0-9]{14}");
+    static const std::regex barcode("/[0-9A-Z.+-]{7}");
+    static const std::regex donation("[0-9]{3,7}");
+    static const std::regex sevenDigits("[0-9]{7}");
+    if (std::regex_match(shape, mainland)) {
+        int sum = 0;
+        for (int k = 0; k < 17; ++k) {
+            int weight = 1;
+            for (int power = 0; power < 17 - k; ++power)
+                weight = weight * 2 % 11;
+            sum += weight * (shape[static_cast<std::size_t>(k)] - '0');
+        }
+        const int value = (12 - sum % 11) % 11;
+        const char expected = value == 10 ? 'X' : static_cast<char>('0' + value);
+        const bool permit = std::regex_match(shape, permitArea);
+        const char last = shape.back() == 'x' ? 'X' : shape.back();
+        found.push_back(std::string(permit ? "mainland_residence_permit" : "mainland_identity_card")
+                        + (last == expected ? ":passes:" : ":fails:") + expected);
+    }
+    if (std::regex_match(shape, certificate))
+        found.push_back("citizen_digital_certificate:none");
+    if (std::regex_match(shape, barcode))
+        found.push_back("mobile_barcode:none");
+    if (std::regex_match(shape, donation))
+        found.push_back("donation_code:none");
+    if (std::regex_match(shape, sevenDigits) && ReadBusiness("0" + shape).reason.empty())
+        found.push_back("business_number:passes:zero_lost");
+    return found;
 }
 
 } // namespace plain

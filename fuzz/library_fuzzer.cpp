@@ -5,7 +5,8 @@
 // it again; numbers generated from options the input spells must each
 // be valid by the reference; and the input checked as a list must give the
 // same results whole and cut into pieces, each line read as varnolt_read
-// reads its kept text.
+// reads its kept text. Business numbers and the identification of a
+// text's type are held to the reference in the same way.
 
 #include "Finding.h"
 #include "PlainReference.h"
@@ -151,6 +152,70 @@ void CheckList(std::string_view text)
     }
 }
 
+// The business-number reading and the identification of a text, against
+// the plain reference's.
+void CheckBusinessReading(std::string_view text)
+{
+    varnolt_business_reading reading{};
+    reading.struct_size = sizeof reading;
+    Require(varnolt_read_business(text.data(), text.size(), &reading) == VARNOLT_OK,
+            "varnolt_read_business refused a text");
+    const plain::BusinessReading expected = plain::ReadBusiness(text);
+    Require(reading.valid == (expected.reason.empty() ? 1 : 0), "business verdict differs from the reference");
+    Require(varnolt_is_valid_business(text.data(), text.size()) == reading.valid,
+            "varnolt_is_valid_business differs from varnolt_read_business");
+    Require(varnolt_business_reason_code(reading.reason) == expected.reason,
+            std::string("business reason ") + varnolt_business_reason_code(reading.reason) + ", reference "
+                + expected.reason);
+    Require(reading.position == expected.position, "business position differs from the reference");
+    Require(reading.only_since_2023 == (expected.onlySince2023 ? 1 : 0), "rule since 2023 differs from the reference");
+    Require(reading.number == expected.number, std::string("business plain form ") + reading.number);
+}
+
+void CheckIdentification(std::string_view text)
+{
+    varnolt_identification found{};
+    found.struct_size = sizeof found;
+    Require(varnolt_identify(text.data(), text.size(), &found) == VARNOLT_OK, "varnolt_identify refused a text");
+    std::vector<std::string> types;
+    for (std::size_t i = 0; i < found.count; ++i) {
+        const varnolt_identity& t = found.types[i];
+        std::string type = varnolt_type_code(t.type);
+        type += t.check == VARNOLT_CHECK_PASSES ? ":passes" : t.check == VARNOLT_CHECK_FAILS ? ":fails" : ":none";
+        if (t.expected_check != '\0')
+            type += std::string(":") + t.expected_check;
+        if (t.leading_zero_lost == 1)
+            type += ":zero_lost";
+        types.push_back(type);
+    }
+    const std::vector<std::string> expected = plain::Identify(text);
+    std::string said;
+    for (const std::string& type : types)
+        said += type + " ";
+    Require(types == expected, "identified as " + said + "unlike the reference");
+}
+
+// Options from the input's first byte and seed from the next eight.
+void CheckBusinessGeneration(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 9)
+        return;
+    varnolt_business_generation options{};
+    options.struct_size = sizeof options;
+    options.unique = data[0] & 1;
+    options.old_rule_too = (data[0] >> 1) & 1;
+    std::memcpy(&options.seed, data + 1, sizeof options.seed);
+    char buffer[4 * VARNOLT_BUSINESS_NUMBER_SIZE];
+    Require(varnolt_generate_business(&options, 4, buffer, sizeof buffer) == VARNOLT_OK, "generate_business failed");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string_view number(buffer + i * VARNOLT_BUSINESS_NUMBER_SIZE, VARNOLT_BUSINESS_NUMBER_SIZE - 1);
+        const plain::BusinessReading reading = plain::ReadBusiness(number);
+        Require(reading.reason.empty(), "a generated business number is invalid: " + std::string(number));
+        Require(options.old_rule_too == 0 || !reading.onlySince2023,
+                "a business number made for the old rule needs the new one: " + std::string(number));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -161,5 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckReading(text);
     CheckGeneration(data, size);
     CheckList(text);
+    CheckBusinessReading(text);
+    CheckIdentification(text);
+    CheckBusinessGeneration(data, size);
     return 0;
 }

@@ -538,3 +538,126 @@ const char* varnolt_version(void)
 }
 
 } // extern "C"
+
+// --- business numbers, and what a text is ------------------------------------
+
+#include "core/BusinessNumber.h"
+#include "core/NumberIdentification.h"
+
+#include <vector>
+
+namespace {
+
+static_assert(VARNOLT_BUSINESS_REASON_WRONG_CHECK_SUM == static_cast<int>(BusinessNumberFault::WrongCheckSum));
+static_assert(VARNOLT_BUSINESS_NUMBER_SIZE == BusinessNumberLength + 1);
+static_assert(VARNOLT_TYPE_BUSINESS_NUMBER == static_cast<int>(NumberType::BusinessNumber));
+static_assert(VARNOLT_TYPE_MAINLAND_IDENTITY_CARD == static_cast<int>(NumberType::MainlandIdentityCard));
+static_assert(VARNOLT_CHECK_FAILS == static_cast<int>(CheckVerdict::Fails));
+static_assert(VARNOLT_CHECK_NO_CHECK_DIGIT == static_cast<int>(CheckVerdict::NoCheckDigit));
+
+// The checks every reading entry point makes before it reads; VARNOLT_OK
+// when the text may be read.
+template <typename Out>
+int RefusalOf(const char* text, size_t length, const Out* out)
+{
+    if (out == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (out->struct_size < sizeof(Out))
+        return VARNOLT_BAD_STRUCT_SIZE;
+    if (text == nullptr && length != 0)
+        return VARNOLT_NULL_TEXT;
+    if (!IsPossibleLength(length))
+        return VARNOLT_TEXT_TOO_LONG;
+    return VARNOLT_OK;
+}
+
+bool IsFlag(int value)
+{
+    return value == 0 || value == 1;
+}
+
+} // namespace
+
+extern "C" {
+
+int varnolt_is_valid_business(const char* text, size_t length)
+{
+    if (text == nullptr || !IsPossibleLength(length))
+        return 0;
+    return ReadBusinessNumber(std::string_view(text, length)).IsValid() ? 1 : 0;
+}
+
+int varnolt_read_business(const char* text, size_t length, varnolt_business_reading* out)
+{
+    return Guarded([&]() -> int {
+        if (const int refusal = RefusalOf(text, length, out); refusal != VARNOLT_OK)
+            return refusal;
+        const BusinessNumberReading reading = ReadBusinessNumber(std::string_view(text == nullptr ? "" : text, length));
+        out->valid = reading.IsValid() ? 1 : 0;
+        out->reason = static_cast<int>(reading.Reason);
+        out->position = reading.Position;
+        out->only_since_2023 = reading.OnlySince2023 ? 1 : 0;
+        if (reading.IsValid())
+            std::memcpy(out->number, reading.Plain.data(), reading.Plain.size());
+        out->number[reading.IsValid() ? BusinessNumberLength : 0] = '\0';
+        return VARNOLT_OK;
+    });
+}
+
+int varnolt_generate_business(const varnolt_business_generation* options, size_t count, char* buffer,
+                              size_t buffer_size)
+{
+    return Guarded([&]() -> int {
+        if (options == nullptr || (buffer == nullptr && count != 0))
+            return VARNOLT_NULL_OUTPUT;
+        if (options->struct_size < sizeof(varnolt_business_generation))
+            return VARNOLT_BAD_STRUCT_SIZE;
+        if (!IsFlag(options->unique) || !IsFlag(options->old_rule_too))
+            return VARNOLT_BAD_OPTION;
+        const BusinessGenerationChoices choices{options->unique == 1, options->old_rule_too == 1};
+        if (choices.Unique && count > CountOfBusinessNumbers(choices))
+            return VARNOLT_BAD_OPTION;
+        if (count > buffer_size / VARNOLT_BUSINESS_NUMBER_SIZE)
+            return VARNOLT_BUFFER_TOO_SMALL;
+        BusinessNumberGenerator generator(choices, options->seed);
+        for (size_t made = 0; made < count; ++made, buffer += VARNOLT_BUSINESS_NUMBER_SIZE) {
+            const auto number = generator.Next();
+            std::memcpy(buffer, number.data(), number.size());
+            buffer[BusinessNumberLength] = '\0';
+        }
+        return VARNOLT_OK;
+    });
+}
+
+int varnolt_identify(const char* text, size_t length, varnolt_identification* out)
+{
+    return Guarded([&]() -> int {
+        if (const int refusal = RefusalOf(text, length, out); refusal != VARNOLT_OK)
+            return refusal;
+        const std::vector<NumberIdentity> found = IdentifyNumber(std::string_view(text == nullptr ? "" : text, length));
+        if (found.size() > VARNOLT_MAX_IDENTITIES)
+            return VARNOLT_INTERNAL_ERROR;
+        out->count = found.size();
+        for (std::size_t i = 0; i < VARNOLT_MAX_IDENTITIES; ++i) {
+            const NumberIdentity identity = i < found.size() ? found[i] : NumberIdentity{};
+            out->types[i].type = static_cast<int>(identity.Type);
+            out->types[i].check = static_cast<int>(identity.Check);
+            out->types[i].expected_check = identity.ExpectedCheck;
+            out->types[i].only_since_2023 = identity.OnlySince2023 ? 1 : 0;
+            out->types[i].leading_zero_lost = identity.LeadingZeroLost ? 1 : 0;
+        }
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_business_reason_code(int reason)
+{
+    return CodeOf(reason, BusinessNumberFault::WrongCheckSum);
+}
+
+const char* varnolt_type_code(int type)
+{
+    return CodeOf(type, NumberType::MainlandIdentityCard);
+}
+
+} // extern "C"

@@ -8,7 +8,7 @@ _varnolt_cli()
     local command="" word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            generate | check | regions)
+            generate | check | identify | regions)
                 command=$word
                 break
                 ;;
@@ -38,6 +38,10 @@ _varnolt_cli()
         --column)
             return
             ;;
+        --type)
+            COMPREPLY=($(compgen -W 'id ubn' -- "$cur"))
+            return
+            ;;
         --delimiter)
             COMPREPLY=($(compgen -W 'tab , ";" "|"' -- "$cur"))
             return
@@ -50,12 +54,12 @@ _varnolt_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'generate check regions --help --version' -- "$cur"))
+            COMPREPLY=($(compgen -W 'generate check identify regions --help --version' -- "$cur"))
             ;;
         generate)
-            COMPREPLY=($(compgen -W '--count --region --gender --kind --category --unique --seed --json --csv' -- "$cur"))
+            COMPREPLY=($(compgen -W '--count --type --region --gender --kind --category --old-rule --unique --seed --json --csv' -- "$cur"))
             ;;
-        regions) ;;
+        regions | identify) ;;
         check)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--json --csv --bom --no-formula-guard --invalid-only --summary --duplicates --column --header --delimiter --encoding' -- "$cur"))

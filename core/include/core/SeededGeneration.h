@@ -46,6 +46,15 @@ struct RegionList {
 };
 
 RegionList ReadRegionList(std::string_view text);
+
+// A draw from 0 to bound - 1 (bound at most 2^31), every value equally
+// likely, for generators of other numbers on the same random source.
+std::uint32_t DrawBelow(RandomSource& random, std::uint32_t bound);
+
+// A one-to-one shuffle of 0 to 4^halfBits - 1 (halfBits at most 15) chosen
+// by the key: counting up through its inputs visits every output once, so
+// a unique run needs no memory of what it handed out.
+std::uint32_t ShuffleBelowPowerOfFour(std::uint32_t value, std::uint64_t key, unsigned halfBits);
 // How many different numbers the choices allow: the most a unique run can
 // make.
 std::uint64_t CountOfNumbers(const GenerationChoices& choices);

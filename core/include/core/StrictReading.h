@@ -102,4 +102,10 @@ StrictReading ReadIdNumberStrictly(std::string_view text);
 // reader has trimmed it already: a blank at either end is then a fault.
 StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed);
 
+// What one character of any number counts as, with the leniency of the
+// strict reading: itself when it is ASCII, the ASCII form of a full-width
+// letter or digit, and for anything else a byte that is no ASCII letter,
+// digit or blank, so that it fails where it stands.
+char FoldNumberCharacter(char32_t c);
+
 } // namespace idcard

@@ -193,6 +193,126 @@ inline std::string_view version() noexcept
     return varnolt_version();
 }
 
+// --- business numbers, and what a text is -------------------------------------
+
+enum class business_reason {
+    none = VARNOLT_BUSINESS_REASON_NONE,
+    wrong_length = VARNOLT_BUSINESS_REASON_WRONG_LENGTH,
+    not_a_digit = VARNOLT_BUSINESS_REASON_NOT_A_DIGIT,
+    wrong_check_sum = VARNOLT_BUSINESS_REASON_WRONG_CHECK_SUM,
+};
+
+enum class number_type {
+    unknown = VARNOLT_TYPE_UNKNOWN,
+    national_id = VARNOLT_TYPE_NATIONAL_ID,
+    resident_certificate = VARNOLT_TYPE_RESIDENT_CERTIFICATE,
+    legacy_resident_certificate = VARNOLT_TYPE_LEGACY_RESIDENT_CERTIFICATE,
+    business_number = VARNOLT_TYPE_BUSINESS_NUMBER,
+    citizen_digital_certificate = VARNOLT_TYPE_CITIZEN_DIGITAL_CERTIFICATE,
+    mobile_barcode = VARNOLT_TYPE_MOBILE_BARCODE,
+    donation_code = VARNOLT_TYPE_DONATION_CODE,
+    mainland_residence_permit = VARNOLT_TYPE_MAINLAND_RESIDENCE_PERMIT,
+    mainland_identity_card = VARNOLT_TYPE_MAINLAND_IDENTITY_CARD,
+};
+
+enum class check {
+    no_check_digit = VARNOLT_CHECK_NO_CHECK_DIGIT,
+    passes = VARNOLT_CHECK_PASSES,
+    fails = VARNOLT_CHECK_FAILS,
+};
+
+inline std::string_view code(business_reason value) noexcept
+{
+    return varnolt_business_reason_code(static_cast<int>(value));
+}
+inline std::string_view code(number_type value) noexcept { return varnolt_type_code(static_cast<int>(value)); }
+
+// What the reading of a business number found; see varnolt_business_reading.
+struct business_reading {
+    bool valid = false;
+    business_reason reason = business_reason::none;
+    int position = 0;             // 1-based character of the first non-digit; 0 otherwise
+    bool only_since_2023 = false; // valid, but refused by the rule before 1 April 2023
+    std::string number;           // ASCII digits; empty unless valid
+
+    explicit operator bool() const noexcept { return valid; }
+};
+
+inline bool is_valid_business(std::string_view text) noexcept
+{
+    return varnolt_is_valid_business(text.data(), text.size()) == 1;
+}
+
+inline business_reading read_business(std::string_view text)
+{
+    varnolt_business_reading c{};
+    c.struct_size = sizeof c;
+    detail::check(varnolt_read_business(text.data(), text.size(), &c));
+    business_reading r;
+    r.valid = c.valid == 1;
+    r.reason = static_cast<business_reason>(c.reason);
+    r.position = c.position;
+    r.only_since_2023 = c.only_since_2023 == 1;
+    r.number = c.number;
+    return r;
+}
+
+struct business_options {
+    bool unique = false;       // no number twice in one call
+    bool old_rule_too = false; // only numbers the rule before 2023 takes too
+    std::uint64_t seed = 0;
+};
+
+// count business numbers: the same numbers varnolt-cli generate --type ubn
+// --seed prints for the same options.
+inline std::vector<std::string> generate_business(const business_options& from, std::size_t count)
+{
+    varnolt_business_generation c{};
+    c.struct_size = sizeof c;
+    c.unique = from.unique ? 1 : 0;
+    c.old_rule_too = from.old_rule_too ? 1 : 0;
+    c.seed = from.seed;
+    if (count > SIZE_MAX / VARNOLT_BUSINESS_NUMBER_SIZE)
+        throw error(VARNOLT_BUFFER_TOO_SMALL);
+    std::string buffer(count * VARNOLT_BUSINESS_NUMBER_SIZE, '\0');
+    detail::check(varnolt_generate_business(&c, count, buffer.data(), buffer.size()));
+    std::vector<std::string> numbers;
+    numbers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        numbers.push_back(buffer.substr(i * VARNOLT_BUSINESS_NUMBER_SIZE, VARNOLT_BUSINESS_NUMBER_SIZE - 1));
+    return numbers;
+}
+
+// One type a text may be; see varnolt_identity.
+struct identity {
+    number_type type = number_type::unknown;
+    varnolt::check check = varnolt::check::no_check_digit;
+    std::optional<char> expected_check; // IDs and mainland numbers
+    bool only_since_2023 = false;
+    bool leading_zero_lost = false;
+};
+
+// Every type a text has the shape of, most likely first; empty for none.
+inline std::vector<identity> identify(std::string_view text)
+{
+    varnolt_identification c{};
+    c.struct_size = sizeof c;
+    detail::check(varnolt_identify(text.data(), text.size(), &c));
+    std::vector<identity> found;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        const varnolt_identity& t = c.types[i];
+        identity one;
+        one.type = static_cast<number_type>(t.type);
+        one.check = static_cast<varnolt::check>(t.check);
+        if (t.expected_check != '\0')
+            one.expected_check = t.expected_check;
+        one.only_since_2023 = t.only_since_2023 == 1;
+        one.leading_zero_lost = t.leading_zero_lost == 1;
+        found.push_back(one);
+    }
+    return found;
+}
+
 } // namespace varnolt
 
 #endif // VARNOLT_HPP
