@@ -22,14 +22,15 @@ problem() {
 
 # Reads a synopsis in the form "varnolt-cli COMMAND [--opt VALUE] [--flag]"
 # from standard input, one command a line, and prints the list. An option
-# followed by a word in capitals takes a value.
+# followed by a word (a placeholder in capitals, or the one value a form
+# of the command stands for, as "--type ubn") takes a value.
 from_synopsis() {
     awk '{
         command = ""
         for (i = 1; i <= NF; i++) {
             if ($i == "varnolt-cli") { command = ($(i + 1) ~ /^-/ ? "" : $(i + 1)); continue }
             if (command == "" || $i !~ /^--[a-z-]+$/) continue
-            print command, $i, ($(i + 1) ~ /^[A-Z]/ ? "value" : "flag")
+            print command, $i, ($(i + 1) ~ /^[A-Za-z]/ ? "value" : "flag")
         }
     }' | sort -u
 }
