@@ -285,15 +285,6 @@ char ParseDelimiter(std::string_view option, std::string_view text)
     return text[0];
 }
 
-InputEncoding ParseEncoding(std::string_view option, std::string_view text)
-{
-    if (EqualsIgnoringAsciiCase(text, "utf-8") || EqualsIgnoringAsciiCase(text, "utf8"))
-        return InputEncoding::Utf8;
-    if (EqualsIgnoringAsciiCase(text, "big5") || EqualsIgnoringAsciiCase(text, "cp950"))
-        return InputEncoding::Big5;
-    ThrowBadValue(option, text, "utf-8 or big5");
-}
-
 CheckOptions ParseCheck(ArgumentList arguments)
 {
     CheckOptions options;
@@ -353,6 +344,15 @@ bool AsksForHelp(std::span<const std::string_view> arguments)
 }
 
 } // namespace
+
+InputEncoding ParseEncoding(std::string_view option, std::string_view text)
+{
+    if (EqualsIgnoringAsciiCase(text, "utf-8") || EqualsIgnoringAsciiCase(text, "utf8"))
+        return InputEncoding::Utf8;
+    if (EqualsIgnoringAsciiCase(text, "big5") || EqualsIgnoringAsciiCase(text, "cp950"))
+        return InputEncoding::Big5;
+    ThrowBadValue(option, text, "utf-8 or big5");
+}
 
 Command ParseCommandLine(std::span<const std::string_view> arguments)
 {

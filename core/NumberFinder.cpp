@@ -1,6 +1,5 @@
 #include "core/NumberFinder.h"
 
-#include "core/Ascii.h"
 #include "core/Utf8.h"
 
 #include <array>
@@ -8,17 +7,12 @@
 namespace idcard {
 namespace {
 
-constexpr bool IsAsciiLetterOrDigit(char c)
-{
-    return IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // Indexed by an ASCII byte: nearly every byte of a text is one, and a
 // look-up costs less than the three range tests.
 constexpr std::array<bool, 128> AsciiWordCharacters = [] {
     std::array<bool, 128> table{};
     for (int c = 0; c < 128; ++c)
-        table[static_cast<std::size_t>(c)] = IsAsciiLetterOrDigit(static_cast<char>(c));
+        table[static_cast<std::size_t>(c)] = IsWordCharacter(static_cast<char>(c));
     return table;
 }();
 
@@ -55,7 +49,7 @@ std::vector<FoundNumber> FindNumbers(std::string_view text)
         } else {
             const Utf8Character character = DecodeFirstCharacter(text.substr(i));
             length = character.Length;
-            wordCharacter = IsAsciiLetterOrDigit(FoldedCharacter(character.CodePoint));
+            wordCharacter = IsWordCharacter(FoldedCharacter(character.CodePoint));
         }
         if (wordCharacter) {
             if (runLength++ == 0) {

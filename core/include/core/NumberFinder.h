@@ -23,6 +23,13 @@ struct FoundNumber {
     std::string_view In(std::string_view text) const { return text.substr(Offset, Length); }
 };
 
+// Whether a character, as FoldedCharacter gives it, belongs to a run of
+// letters and digits: an ASCII letter or digit, which covers the full-width ones.
+constexpr bool IsWordCharacter(char folded)
+{
+    return (folded >= '0' && folded <= '9') || (folded >= 'A' && folded <= 'Z') || (folded >= 'a' && folded <= 'z');
+}
+
 // Every number-shaped token of a UTF-8 text, in order. A token is a whole
 // run of letters and digits (ASCII or full-width): ten characters inside a
 // longer run, such as an order code or a hexadecimal key, are no token.
