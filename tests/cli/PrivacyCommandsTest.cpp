@@ -107,6 +107,16 @@ TEST(PseudonymizeCommand, AKeyFromKeygenTurnsPseudonymsBackIntoTheNumbers)
 }
 
 #ifndef _WIN32
+// The pseudonyms the rules and the library give for a key of these bytes.
+TEST(PseudonymizeCommand, GivesTheSamePseudonymsAsTheLibraryForTheSameKeyBytes)
+{
+    const std::string key = WriteTempFile("shared-bytes.key", std::string(32, '\x5A'));
+    std::filesystem::permissions(key, std::filesystem::perms(0600));
+    const CliRun run = RunCli({"pseudonymize", "--key", key}, "A123456789 A123456788\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "B168142103 B168142102\n");
+}
+
 TEST(PseudonymizeCommand, RefusesAKeyOthersCanReadAndAFileOfAnotherSize)
 {
     const std::string shared = WriteTempFile("shared.key", std::string(32, 'k'));
