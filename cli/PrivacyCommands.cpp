@@ -312,37 +312,59 @@ ExitStatus Find(const FindOptions& options, OutputBuffer& output)
     std::string record;
     InputRun run(options.Inputs);
     const bool read = run.ReadAll([&](const std::string& name) {
-        const std::string shownName = name == "-" ? std::string("(standard input)") : name;
+        // What every record of this input starts with, made once.
+        std::string shownName = name == "-" ? std::string("(standard input)") : name;
+        std::string prefix;
+        switch (options.Format) {
+        case ReportFormat::Text: prefix = Printable(shownName) + ':'; break;
+        case ReportFormat::Json:
+            prefix = "{\"input\":";
+            AppendJsonText(prefix, shownName);
+            prefix += ",\"line\":";
+            break;
+        case ReportFormat::Csv:
+            AppendCsvText(prefix, shownName);
+            prefix += ',';
+            break;
+        }
         return NumberStream(
             options.Inputs.Encoding, true,
-            [&, shownName](std::string_view number, const FoundNumber& found,
-                           const NumberPlace& place) -> std::optional<std::string> {
+            [&, prefix](std::string_view number, const FoundNumber& found,
+                        const NumberPlace& place) -> std::optional<std::string> {
                 if (!IsCovered(found, options.ValidOnly))
                     return std::nullopt;
                 any = true;
                 const bool valid = found.Reading.IsValid();
                 const ValueNames& kind = NamesOf(found.Reading.Kind);
-                const std::string line = std::to_string(place.Line);
-                const std::string column = std::to_string(place.Column);
-                record.clear();
+                record.assign(prefix);
+                record += std::to_string(place.Line);
                 switch (options.Format) {
                 case ReportFormat::Text:
-                    record = Printable(shownName) + ':' + line + ':' + column + ": " + Printable(number) + ' '
-                        + std::string(kind.Text) + (valid ? ", valid\n" : ", check digit fails\n");
+                    record += ':';
+                    record += std::to_string(place.Column);
+                    record += ": ";
+                    AppendPrintable(record, number);
+                    record += ' ';
+                    record += kind.Text;
+                    record += valid ? ", valid\n" : ", check digit fails\n";
                     break;
                 case ReportFormat::Json:
-                    record = "{\"input\":";
-                    AppendJsonText(record, shownName);
-                    record += ",\"line\":" + line + ",\"column\":" + column + ",\"text\":";
+                    record += ",\"column\":";
+                    record += std::to_string(place.Column);
+                    record += ",\"text\":";
                     AppendJsonText(record, number);
-                    record += ",\"kind\":\"" + std::string(kind.Code) + "\",\"valid\":" + (valid ? "true" : "false")
-                        + "}\n";
+                    record += ",\"kind\":\"";
+                    record += kind.Code;
+                    record += valid ? "\",\"valid\":true}\n" : "\",\"valid\":false}\n";
                     break;
                 case ReportFormat::Csv:
-                    AppendCsvText(record, shownName);
-                    record += ',' + line + ',' + column + ',';
+                    record += ',';
+                    record += std::to_string(place.Column);
+                    record += ',';
                     AppendCsvText(record, number);
-                    record += ',' + std::string(kind.Code) + (valid ? ",true\n" : ",false\n");
+                    record += ',';
+                    record += kind.Code;
+                    record += valid ? ",true\n" : ",false\n";
                     break;
                 }
                 output.Append(record);

@@ -4,6 +4,8 @@
 #include "core/Exceptions.h"
 #include "core/Utf8.h"
 
+#include <cmath>
+
 namespace idcard {
 namespace {
 
@@ -40,9 +42,11 @@ SerialPart SerialPartOf(NumberKind kind, int thirdDigit)
 // domain alone.
 std::uint32_t RadixFor(std::uint64_t domain)
 {
-    std::uint32_t radix = 1;
+    auto radix = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(domain)));
     while (std::uint64_t{radix} * radix < domain)
         ++radix;
+    while (radix > 1 && std::uint64_t{radix - 1} * (radix - 1) >= domain)
+        --radix;
     return radix;
 }
 
@@ -85,7 +89,10 @@ Pseudonymizer::Pseudonymizer(std::span<const std::uint8_t> key, const PseudonymR
     : rule_(rule),
       permutations_{Ff1(key, RadixFor(DomainOf(SerialCounts[0], rule.KeepRegion))),
                     Ff1(key, RadixFor(DomainOf(SerialCounts[1], rule.KeepRegion))),
-                    Ff1(key, RadixFor(DomainOf(SerialCounts[2], rule.KeepRegion)))}
+                    Ff1(key, RadixFor(DomainOf(SerialCounts[2], rule.KeepRegion)))},
+      domains_{DomainOf(SerialCounts[0], rule.KeepRegion), DomainOf(SerialCounts[1], rule.KeepRegion),
+               DomainOf(SerialCounts[2], rule.KeepRegion)},
+      radixes_{RadixFor(domains_[0]), RadixFor(domains_[1]), RadixFor(domains_[2])}
 {
 }
 
@@ -142,8 +149,8 @@ std::string Pseudonymizer::Transform(std::string_view number, const StrictReadin
         static_cast<std::uint8_t>(part.FirstFree == 0 ? '-' : written[2].Plain),
         static_cast<std::uint8_t>(rule_.KeepRegion ? written[0].Plain : '-')};
     const Ff1& permutation = permutations_[part.Permutation];
-    const std::uint64_t domain = DomainOf(part.Count, rule_.KeepRegion);
-    const std::uint32_t radix = RadixFor(domain);
+    const std::uint64_t domain = domains_[part.Permutation];
+    const std::uint32_t radix = radixes_[part.Permutation];
     do {
         std::array<std::uint32_t, 2> numerals{static_cast<std::uint32_t>(value / radix),
                                               static_cast<std::uint32_t>(value % radix)};

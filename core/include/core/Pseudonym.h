@@ -48,8 +48,11 @@ private:
     std::string Transform(std::string_view number, const StrictReading& reading, bool restore) const;
 
     PseudonymRule rule_;
-    // One permutation for each size of the part a pseudonym may change.
+    // One permutation for each size of the part a pseudonym may change,
+    // with the size and the radix it is written in.
     std::array<Ff1, 3> permutations_;
+    std::array<std::uint64_t, 3> domains_;
+    std::array<std::uint32_t, 3> radixes_;
 };
 
 } // namespace idcard
