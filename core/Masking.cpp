@@ -15,6 +15,14 @@ constexpr std::string_view FullWidthMark = "\xEF\xBC\x8A"; // U+FF0A
 std::string MaskNumber(std::string_view number, const MaskRule& rule)
 {
     const int hiddenEnd = static_cast<int>(IdNumberLength) - rule.KeepLast;
+    // A number of ten bytes is ASCII throughout, as nearly every number
+    // is: its hidden characters are a run of bytes.
+    if (number.size() == IdNumberLength) {
+        std::string masked(number);
+        for (int position = rule.KeepFirst; position < hiddenEnd; ++position)
+            masked[static_cast<std::size_t>(position)] = AsciiMark[0];
+        return masked;
+    }
     std::string masked;
     masked.reserve(number.size());
     for (int position = 0; !number.empty(); ++position) {
