@@ -50,6 +50,23 @@ std::uint32_t RadixFor(std::uint64_t domain)
     return radix;
 }
 
+// The value's place under the permutation, or with restore its place
+// before it, walking on until it falls inside the domain.
+std::uint64_t Permute(const Ff1& permutation, std::uint64_t domain, std::uint32_t radix, std::uint64_t value,
+                      std::span<const std::uint8_t> tweak, bool restore)
+{
+    do {
+        std::array<std::uint32_t, 2> numerals{static_cast<std::uint32_t>(value / radix),
+                                              static_cast<std::uint32_t>(value % radix)};
+        if (restore)
+            permutation.Decrypt(numerals, tweak);
+        else
+            permutation.Encrypt(numerals, tweak);
+        value = std::uint64_t{numerals[0]} * radix + numerals[1];
+    } while (value >= domain);
+    return value;
+}
+
 std::uint64_t DomainOf(std::uint64_t serialCount, bool keepRegion)
 {
     return keepRegion ? serialCount : serialCount * RegionCount;
@@ -148,18 +165,8 @@ std::string Pseudonymizer::Transform(std::string_view number, const StrictReadin
         static_cast<std::uint8_t>(written[1].Plain),
         static_cast<std::uint8_t>(part.FirstFree == 0 ? '-' : written[2].Plain),
         static_cast<std::uint8_t>(rule_.KeepRegion ? written[0].Plain : '-')};
-    const Ff1& permutation = permutations_[part.Permutation];
-    const std::uint64_t domain = domains_[part.Permutation];
-    const std::uint32_t radix = radixes_[part.Permutation];
-    do {
-        std::array<std::uint32_t, 2> numerals{static_cast<std::uint32_t>(value / radix),
-                                              static_cast<std::uint32_t>(value % radix)};
-        if (restore)
-            permutation.Decrypt(numerals, tweak);
-        else
-            permutation.Encrypt(numerals, tweak);
-        value = std::uint64_t{numerals[0]} * radix + numerals[1];
-    } while (value >= domain);
+    value = Permute(permutations_[part.Permutation], domains_[part.Permutation], radixes_[part.Permutation],
+                    value, tweak, restore);
 
     std::array<char, IdNumberLength> plain{};
     for (std::size_t i = 0; i < IdNumberLength; ++i)
