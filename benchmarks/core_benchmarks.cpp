@@ -8,6 +8,9 @@
 #include "core/Generation.h"
 #include "core/IdNumber.h"
 #include "core/NumberIdentification.h"
+#include "core/Masking.h"
+#include "core/NumberFinder.h"
+#include "core/Pseudonym.h"
 #include "core/RegionTable.h"
 #include "core/StrictReading.h"
 #include "core/Verification.h"
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,5 +173,64 @@ void BM_LibraryRead(benchmark::State& state, const std::string& text)
 }
 BENCHMARK_CAPTURE(BM_LibraryRead, Valid, validNumber);
 BENCHMARK_CAPTURE(BM_LibraryRead, Wrong, wrongNumber);
+
+
+// A row of a spreadsheet's export, as find and mask meet it.
+const std::string csvRow = "123456,\"Lin, Mei\",A123456789\r\n";
+
+void BM_FindNumbers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<FoundNumber> found = FindNumbers(csvRow);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_FindNumbers);
+
+void BM_MaskNumbers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string masked = MaskNumbers(csvRow, {});
+        benchmark::DoNotOptimize(masked);
+    }
+}
+BENCHMARK(BM_MaskNumbers);
+
+const std::vector<std::uint8_t> benchmarkKey(32, 0x5A);
+
+// One pseudonym, from a found number; goal: at least 500,000 a second.
+void BM_Pseudonym(benchmark::State& state)
+{
+    const Pseudonymizer pseudonymizer(benchmarkKey, {});
+    const StrictReading reading = ReadIdNumberStrictly(validNumber);
+    for (auto _ : state) {
+        std::string pseudonym = pseudonymizer.Pseudonym(validNumber, reading);
+        benchmark::DoNotOptimize(pseudonym);
+    }
+}
+BENCHMARK(BM_Pseudonym);
+
+// The whole of the smallest domain, a million numbers (region kept,
+// category 7): every pseudonym must turn back, and all must differ. The
+// counters say how many did not; both must be 0.
+void BM_PseudonymRoundTripOverADomain(benchmark::State& state)
+{
+    const Pseudonymizer pseudonymizer(benchmarkKey, {true});
+    double notRestored = 0;
+    double repeated = 0;
+    for (auto _ : state) {
+        std::set<std::string> seen;
+        for (int serial = 0; serial < 1000000; ++serial) {
+            std::string number = "B97" + std::to_string(1000000 + serial).substr(1) + "0";
+            number.back() = static_cast<char>('0' + *ReadIdNumberStrictly(number).ExpectedCheckDigit);
+            const std::string pseudonym = pseudonymizer.Pseudonym(number, ReadIdNumberStrictly(number));
+            notRestored += pseudonymizer.Original(pseudonym, ReadIdNumberStrictly(pseudonym)) != number;
+            repeated += !seen.insert(pseudonym).second;
+        }
+    }
+    state.counters["not_restored"] = notRestored;
+    state.counters["repeated"] = repeated;
+}
+BENCHMARK(BM_PseudonymRoundTripOverADomain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,6 +24,12 @@ constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--
                          [--encoding E] [FILE...]
        varnolt-cli identify [TEXT...]
        varnolt-cli regions
+       varnolt-cli find [--valid-only] [--json | --csv] [--encoding E] [FILE...]
+       varnolt-cli mask [--keep-first N] [--keep-last M] [--valid-only]
+                        [--encoding E] [-o OUTPUT] [FILE...]
+       varnolt-cli keygen KEYFILE
+       varnolt-cli pseudonymize --key KEYFILE [--keep region] [--reverse]
+                                [--valid-only] [--encoding E] [-o OUTPUT] [FILE...]
        varnolt-cli --help | --version
 
 Makes and checks Taiwanese identity-card numbers. Generated numbers follow
@@ -102,9 +108,39 @@ without, that there is none to check.
 
 regions prints the 26 region letters with their codes and names.
 
+find, mask and pseudonymize read any text, as check reads it (UTF-8,
+UTF-16 with a byte-order mark, --encoding big5), and look for every
+number-shaped word in it: a region letter, 1, 2, 8, 9 or A to D, and eight
+digits, in ASCII or full-width forms, not part of a longer run of letters
+and digits. A number whose check digit fails counts too, unless
+--valid-only is given.
+find reports each one: file:line:column (in characters), the text, its kind
+and whether its check digit holds; --json and --csv as for check. Exit
+status 0 when something was found, 1 when nothing was, 2 on an error.
+mask writes the text with part of each number hidden and every other byte
+as it was, in the input's own encoding; full-width numbers get full-width
+marks. Masking hides a number from readers of the output, nothing more.
+  --keep-first N    characters left readable at the start (default 6)
+  --keep-last M     characters left readable at the end (default 0), so by
+                    default the last four are hidden: A12345****
+  -o OUTPUT         write to this file, never the input (default: standard
+                    output)
+keygen writes a new random key to KEYFILE, readable by its owner alone. It
+never overwrites a file, and nothing prints the key.
+pseudonymize replaces each number with a keyed pseudonym (FF1 over AES) of
+the same kind, gender and resident category; a valid number stays valid, a
+wrong check digit stays wrong by as much. The same key gives the same
+pseudonym everywhere, and only the key turns it back. Pseudonyms are valid
+numbers that may belong to real people: never use one as anyone's number.
+  --key KEYFILE     the key, from keygen; refused if others may read it
+  --keep region     keep each number's region letter too
+  --reverse         turn pseudonyms back into the numbers (with the same
+                    key and --keep)
+
 Exit status: 0 when every number is valid, 1 when some are not (for identify:
 some text is of no known type or fails its check), 2 on a usage error, an
 unreadable file, a missing column or output that cannot be written.
+find: 0 found, 1 none, 2 error. mask, keygen, pseudonymize: 0 done, 2 error.
 )";
 
 // An option as typed: "--name value" or "--name=value".
@@ -354,15 +390,6 @@ char ParseDelimiter(std::string_view option, std::string_view text)
     return text[0];
 }
 
-InputEncoding ParseEncoding(std::string_view option, std::string_view text)
-{
-    if (EqualsIgnoringAsciiCase(text, "utf-8") || EqualsIgnoringAsciiCase(text, "utf8"))
-        return InputEncoding::Utf8;
-    if (EqualsIgnoringAsciiCase(text, "big5") || EqualsIgnoringAsciiCase(text, "cp950"))
-        return InputEncoding::Big5;
-    ThrowBadValue(option, text, "utf-8 or big5");
-}
-
 CheckOptions ParseCheck(ArgumentList arguments)
 {
     CheckOptions options;
@@ -447,10 +474,19 @@ bool AsksForHelp(std::span<const std::string_view> arguments)
 
 } // namespace
 
+InputEncoding ParseEncoding(std::string_view option, std::string_view text)
+{
+    if (EqualsIgnoringAsciiCase(text, "utf-8") || EqualsIgnoringAsciiCase(text, "utf8"))
+        return InputEncoding::Utf8;
+    if (EqualsIgnoringAsciiCase(text, "big5") || EqualsIgnoringAsciiCase(text, "cp950"))
+        return InputEncoding::Big5;
+    ThrowBadValue(option, text, "utf-8 or big5");
+}
+
 Command ParseCommandLine(std::span<const std::string_view> arguments)
 {
     if (arguments.empty())
-        throw UsageError("no command given: use generate, check, identify or regions");
+        throw UsageError("no command given: use generate, check, identify, regions, find, mask, keygen or pseudonymize");
     if (AsksForHelp(arguments))
         return HelpRequest{};
     if (arguments[0] == "--version")
@@ -467,7 +503,8 @@ Command ParseCommandLine(std::span<const std::string_view> arguments)
             throw UsageError("regions takes nothing more, not " + Quoted(arguments[1]));
         return RegionsRequest{};
     }
-    throw UsageError("unknown command " + Quoted(arguments[0]) + ": use generate, check, identify or regions");
+    throw UsageError("unknown command " + Quoted(arguments[0])
+                     + ": use generate, check, identify, regions, find, mask, keygen or pseudonymize");
 }
 
 std::string_view HelpText()

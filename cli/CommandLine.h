@@ -19,6 +19,9 @@ Command ParseCommandLine(std::span<const std::string_view> arguments);
 
 std::string_view HelpText();
 
+// The value of --encoding: utf-8 or big5. Raises UsageError.
+InputEncoding ParseEncoding(std::string_view option, std::string_view text);
+
 // Writes "varnolt-cli: message" to standard error.
 void PrintError(std::string_view message);
 

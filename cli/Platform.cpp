@@ -1,7 +1,9 @@
 #include "cli/Platform.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,13 +14,20 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <aclapi.h>
+#include <bcrypt.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <cerrno>
 #else
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace idcard::cli {
@@ -132,6 +141,95 @@ char32_t ConvertBig5Character(unsigned char lead, unsigned char trail)
     return 0;
 }
 
+bool FillSecureRandom(std::span<std::uint8_t> bytes)
+{
+    return BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                            BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+}
+
+int CreatePrivateFile(const std::string& name)
+{
+    // A protected access list with one entry: full access for the file's
+    // owner, and nothing inherited from the folder.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor,
+                                                                nullptr)) {
+        errno = EACCES;
+        return -1;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const HANDLE handle = ::CreateFileW(FromUtf8(name).c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::LocalFree(descriptor);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        errno = error == ERROR_FILE_EXISTS ? EEXIST : error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return -1;
+    }
+    const int file = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (file < 0)
+        ::CloseHandle(handle);
+    return file;
+}
+
+int OpenForWriting(const std::string& name)
+{
+    return ::_wopen(FromUtf8(name).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+std::string AccessByOthers(int file)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file));
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                          &descriptor) != ERROR_SUCCESS)
+        return "its access list cannot be read";
+    std::string found;
+    if (acl == nullptr)
+        found = "it has no access list, so everyone may read and write it";
+    const WELL_KNOWN_SID_TYPE broad[] = {WinWorldSid, WinAuthenticatedUserSid, WinBuiltinUsersSid,
+                                         WinBuiltinGuestsSid};
+    const char* const broadNames[] = {"Everyone", "Authenticated Users", "Users", "Guests"};
+    constexpr ACCESS_MASK ReadOrWrite = FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_READ
+        | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; acl != nullptr && found.empty() && i < acl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(acl, i, &entry) || static_cast<ACE_HEADER*>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        if ((allowed->Mask & ReadOrWrite) == 0)
+            continue;
+        for (std::size_t j = 0; j < std::size(broad); ++j) {
+            BYTE sid[SECURITY_MAX_SID_SIZE];
+            DWORD size = sizeof sid;
+            if (::CreateWellKnownSid(broad[j], nullptr, sid, &size) && ::EqualSid(sid, &allowed->SidStart)) {
+                found = std::string("its access list lets ") + broadNames[j] + " read or write it";
+                break;
+            }
+        }
+    }
+    ::LocalFree(descriptor);
+    return found;
+}
+
+bool IsSameFile(int file, const std::string& name)
+{
+    BY_HANDLE_FILE_INFORMATION open{};
+    if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(file)), &open))
+        return false;
+    const HANDLE other = ::CreateFileW(FromUtf8(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION named{};
+    const bool known = ::GetFileInformationByHandle(other, &named);
+    ::CloseHandle(other);
+    return known && open.dwVolumeSerialNumber == named.dwVolumeSerialNumber
+        && open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
+}
+
 #else
 
 std::vector<std::string> StartProcess(int argc, char* argv[])
@@ -176,6 +274,66 @@ char32_t ConvertBig5Character(unsigned char lead, unsigned char trail)
         || outLeft != sizeof out - 4)
         return 0;
     return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
+}
+
+bool FillSecureRandom(std::span<std::uint8_t> bytes)
+{
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t length = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length < 0)
+            break;
+        filled += static_cast<std::size_t>(length);
+    }
+    if (filled == bytes.size())
+        return true;
+    // A kernel older than getrandom still has the device.
+    const int device = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (device < 0)
+        return false;
+    filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t length = ::read(device, bytes.data() + filled, bytes.size() - filled);
+        if (length <= 0 && !(length < 0 && errno == EINTR))
+            break;
+        if (length > 0)
+            filled += static_cast<std::size_t>(length);
+    }
+    ::close(device);
+    return filled == bytes.size();
+}
+
+int CreatePrivateFile(const std::string& name)
+{
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+int OpenForWriting(const std::string& name)
+{
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+std::string AccessByOthers(int file)
+{
+    struct stat status {};
+    if (::fstat(file, &status) != 0)
+        return "its mode cannot be read";
+    const mode_t others = status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    if (others == 0)
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return std::string("its mode ") + mode + " lets other users read or write it";
+}
+
+bool IsSameFile(int file, const std::string& name)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(file, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
 }
 
 #endif

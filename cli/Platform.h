@@ -8,6 +8,8 @@
 // convert the Chinese characters of a Big5 text.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,26 @@ std::ptrdiff_t WriteSome(int file, const char* data, std::size_t size);
 // The character of a Big5 (code page 950) pair of bytes as the system
 // converts it, or 0 when it cannot.
 char32_t ConvertBig5Character(unsigned char lead, unsigned char trail);
+
+// Fills the bytes from the system's secure random source: getrandom (or
+// /dev/urandom) on Linux, BCryptGenRandom on Windows. False when it cannot.
+bool FillSecureRandom(std::span<std::uint8_t> bytes);
+
+// Creates a new file that only its owner may read or write: mode 0600, or
+// on Windows an access list that grants its owner alone. -1 with errno
+// when it cannot, or when the file is there already.
+int CreatePrivateFile(const std::string& name);
+
+// Opens the file named for writing, creating or emptying it.
+int OpenForWriting(const std::string& name);
+
+// Why users other than the owner may read or write an open file, or empty
+// when they cannot. On Linux: the group and others bits of its mode. On
+// Windows: an access list that is missing, or that allows reading or
+// writing to Everyone, Authenticated Users, Users or Guests.
+std::string AccessByOthers(int file);
+
+// Whether an open file and the file of a name are one and the same.
+bool IsSameFile(int file, const std::string& name);
 
 } // namespace idcard::cli

@@ -8,6 +8,7 @@
 #include "cli/IdentifyCommand.h"
 #include "cli/OutputBuffer.h"
 #include "cli/Platform.h"
+#include "cli/PrivacyCommands.h"
 
 #include <exception>
 #include <string>
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
     const std::vector<std::string_view> arguments(argumentText.begin(), argumentText.end());
     try {
         OutputBuffer output(StandardOutput);
+        if (!arguments.empty() && IsPrivacyCommand(arguments[0]))
+            return RunPrivacyCommand(ParsePrivacyCommand(arguments), output);
         return Run(ParseCommandLine(arguments), output);
     } catch (const UsageError& error) {
         PrintError(error.Message() + "\nTry 'varnolt-cli --help' for more information.");

@@ -130,19 +130,6 @@ ResidentCategory CategoryOf(int thirdDigit)
 // that is no letter, digit or blank, so that it fails where it stands.
 constexpr char OtherCharacter = '\x80';
 
-char FoldedCharacter(char32_t c)
-{
-    if (c < 0x80)
-        return static_cast<char>(c);
-    if (c >= 0xFF10 && c <= 0xFF19)
-        return static_cast<char>('0' + (c - 0xFF10));
-    if (c >= 0xFF21 && c <= 0xFF3A)
-        return static_cast<char>('A' + (c - 0xFF21));
-    if (c >= 0xFF41 && c <= 0xFF5A)
-        return static_cast<char>('a' + (c - 0xFF41));
-    return OtherCharacter;
-}
-
 // Whether a text of ten bytes is all ASCII, so that each byte is a
 // character: two overlapping words of eight bytes, tested for a top bit.
 // Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 183 with a loop over the bytes (callgrind): 10%.
@@ -209,6 +196,19 @@ bool FoldCharacters(std::string_view text, std::array<char, IdNumberLength>& fol
 }
 
 } // namespace
+
+char FoldedCharacter(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<char>(c);
+    if (c >= 0xFF10 && c <= 0xFF19)
+        return static_cast<char>('0' + (c - 0xFF10));
+    if (c >= 0xFF21 && c <= 0xFF3A)
+        return static_cast<char>('A' + (c - 0xFF21));
+    if (c >= 0xFF41 && c <= 0xFF5A)
+        return static_cast<char>('a' + (c - 0xFF41));
+    return OtherCharacter;
+}
 
 std::string_view TrimSurroundingBlanks(std::string_view text)
 {

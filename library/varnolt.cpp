@@ -6,6 +6,10 @@
 
 #include "core/InputLine.h"
 #include "core/LineSplitter.h"
+#include "core/Exceptions.h"
+#include "core/Masking.h"
+#include "core/NumberFinder.h"
+#include "core/Pseudonym.h"
 #include "core/ReadingNames.h"
 #include "core/RegionTable.h"
 #include "core/SeededGeneration.h"
@@ -51,8 +55,9 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NULL_LINES", "the state of the list is NULL"},
     {"VARNOLT_UTF16_TEXT", "the list is UTF-16 text; give it as UTF-8"},
     {"VARNOLT_NOT_ENOUGH_NUMBERS", "the options allow fewer different numbers than were asked for"},
+    {"VARNOLT_BAD_KEY", "the key is not 16, 24 or 32 bytes"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_NOT_ENOUGH_NUMBERS + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_BAD_KEY + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -658,6 +663,119 @@ const char* varnolt_business_reason_code(int reason)
 const char* varnolt_type_code(int type)
 {
     return CodeOf(type, NumberType::MainlandIdentityCard);
+}
+
+} // extern "C"
+
+namespace {
+
+constexpr int KnownFlags = VARNOLT_VALID_ONLY | VARNOLT_KEEP_REGION | VARNOLT_REVERSE;
+
+// The checks every call on a text makes first; VARNOLT_OK when it may go on.
+int CheckText(const char* text, size_t length)
+{
+    if (text == nullptr && length != 0)
+        return VARNOLT_NULL_TEXT;
+    if (!IsPossibleLength(length))
+        return VARNOLT_TEXT_TOO_LONG;
+    return VARNOLT_OK;
+}
+
+std::string_view ViewOf(const char* text, size_t length)
+{
+    return length == 0 ? std::string_view() : std::string_view(text, length);
+}
+
+// A replacement is as long as what it replaces, so out needs the text's
+// length and its NUL.
+int CheckOutput(char* out, size_t outSize, size_t length)
+{
+    if (out == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (outSize <= length)
+        return VARNOLT_BUFFER_TOO_SMALL;
+    return VARNOLT_OK;
+}
+
+int WriteOutput(const std::string& result, char* out, size_t length)
+{
+    if (result.size() != length)
+        return VARNOLT_INTERNAL_ERROR;
+    std::memcpy(out, result.data(), result.size());
+    out[result.size()] = '\0';
+    return VARNOLT_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+int varnolt_find(const char* text, size_t length, int flags, varnolt_found* found, size_t found_size,
+                 size_t capacity, size_t* count)
+{
+    return Guarded([&]() -> int {
+        if (const int status = CheckText(text, length); status != VARNOLT_OK)
+            return status;
+        if (count == nullptr || (found == nullptr && capacity != 0))
+            return VARNOLT_NULL_OUTPUT;
+        if (capacity != 0 && found_size < sizeof(varnolt_found))
+            return VARNOLT_BAD_STRUCT_SIZE;
+        if ((flags & ~VARNOLT_VALID_ONLY) != 0)
+            return VARNOLT_BAD_OPTION;
+        size_t total = 0;
+        for (const FoundNumber& number : FindNumbers(ViewOf(text, length))) {
+            if (!IsCovered(number, (flags & VARNOLT_VALID_ONLY) != 0))
+                continue;
+            if (total < capacity) {
+                auto* place = reinterpret_cast<varnolt_found*>(reinterpret_cast<char*>(found) + total * found_size);
+                place->offset = number.Offset;
+                place->length = number.Length;
+                place->character_offset = number.CharacterOffset;
+                place->valid = number.Reading.IsValid() ? 1 : 0;
+                place->kind = static_cast<int>(number.Reading.Kind);
+            }
+            ++total;
+        }
+        *count = total;
+        return VARNOLT_OK;
+    });
+}
+
+int varnolt_mask(const char* text, size_t length, int keep_first, int keep_last, int flags, char* out,
+                 size_t out_size)
+{
+    return Guarded([&]() -> int {
+        if (const int status = CheckText(text, length); status != VARNOLT_OK)
+            return status;
+        if (const int status = CheckOutput(out, out_size, length); status != VARNOLT_OK)
+            return status;
+        if ((flags & ~VARNOLT_VALID_ONLY) != 0 || keep_first < 0 || keep_last < 0
+            || keep_first + static_cast<long long>(keep_last) >= static_cast<long long>(IdNumberLength))
+            return VARNOLT_BAD_OPTION;
+        const MaskRule rule{keep_first, keep_last, (flags & VARNOLT_VALID_ONLY) != 0};
+        return WriteOutput(MaskNumbers(ViewOf(text, length), rule), out, length);
+    });
+}
+
+int varnolt_pseudonymize(const unsigned char* key, size_t key_length, const char* text, size_t length, int flags,
+                         char* out, size_t out_size)
+{
+    return Guarded([&]() -> int {
+        if (const int status = CheckText(text, length); status != VARNOLT_OK)
+            return status;
+        if (const int status = CheckOutput(out, out_size, length); status != VARNOLT_OK)
+            return status;
+        if ((flags & ~KnownFlags) != 0)
+            return VARNOLT_BAD_OPTION;
+        if (key == nullptr || !Aes::IsKeySize(key_length))
+            return VARNOLT_BAD_KEY;
+        const PseudonymRule rule{(flags & VARNOLT_KEEP_REGION) != 0, (flags & VARNOLT_VALID_ONLY) != 0};
+        const Pseudonymizer pseudonymizer(std::span<const std::uint8_t>(key, key_length), rule);
+        const std::string_view input = ViewOf(text, length);
+        return WriteOutput((flags & VARNOLT_REVERSE) != 0 ? pseudonymizer.RestoreText(input)
+                                                          : pseudonymizer.PseudonymizeText(input),
+                           out, length);
+    });
 }
 
 } // extern "C"

@@ -8,7 +8,7 @@ _varnolt_cli()
     local command="" word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            generate | check | identify | regions)
+            generate | check | identify | regions | find | mask | keygen | pseudonymize)
                 command=$word
                 break
                 ;;
@@ -35,7 +35,15 @@ _varnolt_cli()
             COMPREPLY=($(compgen -W 'foreign_or_stateless national_without_household_registration hong_kong_or_macao mainland_china any' -- "$cur"))
             return
             ;;
-        --column)
+        --column | --keep-first | --keep-last)
+            return
+            ;;
+        --key | -o | --output)
+            _filedir
+            return
+            ;;
+        --keep)
+            COMPREPLY=($(compgen -W 'region' -- "$cur"))
             return
             ;;
         --type)
@@ -54,7 +62,7 @@ _varnolt_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W 'generate check identify regions --help --version' -- "$cur"))
+            COMPREPLY=($(compgen -W 'generate check identify regions find mask keygen pseudonymize --help --version' -- "$cur"))
             ;;
         generate)
             COMPREPLY=($(compgen -W '--count --type --region --gender --kind --category --old-rule --unique --seed --json --csv' -- "$cur"))
@@ -63,6 +71,20 @@ _varnolt_cli()
         check)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--json --csv --bom --no-formula-guard --invalid-only --summary --duplicates --column --header --delimiter --encoding' -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        find | mask | pseudonymize | keygen)
+            if [[ $cur == -* ]]; then
+                local flags='--encoding'
+                case $command in
+                    find) flags+=' --valid-only --json --csv' ;;
+                    mask) flags+=' --valid-only --keep-first --keep-last -o' ;;
+                    pseudonymize) flags+=' --valid-only --key --keep --reverse -o' ;;
+                    keygen) flags='' ;;
+                esac
+                COMPREPLY=($(compgen -W "$flags" -- "$cur"))
             else
                 _filedir
             fi

@@ -82,6 +82,11 @@ constexpr bool IsSurroundingBlank(char c)
 // bytes at either end of a text.
 inline constexpr std::array<std::string_view, 2> WideBlanks{"\xE3\x80\x80", "\xC2\xA0"};
 
+// What a character counts as in a number: itself when it is ASCII, the
+// ASCII form of a full-width letter or digit, and for anything else '\x80',
+// a byte that is no letter, digit or blank.
+char FoldedCharacter(char32_t c);
+
 // The text without the blanks around it: ASCII white space and the wide
 // blanks.
 std::string_view TrimSurroundingBlanks(std::string_view text);

@@ -313,6 +313,63 @@ inline std::vector<identity> identify(std::string_view text)
     return found;
 }
 
+// A number found in a text by find; see varnolt_found.
+struct found {
+    std::size_t offset = 0;           // bytes before it
+    std::size_t length = 0;           // its bytes
+    std::size_t character_offset = 0; // characters before it
+    bool valid = false;               // whether its check digit holds
+    varnolt::kind kind = varnolt::kind::unknown;
+
+    std::string_view in(std::string_view text) const { return text.substr(offset, length); }
+};
+
+// Every number-shaped word of a UTF-8 text, those whose check digit fails
+// too unless valid_only.
+inline std::vector<found> find(std::string_view text, bool valid_only = false)
+{
+    const int flags = valid_only ? VARNOLT_VALID_ONLY : 0;
+    std::size_t count = 0;
+    detail::check(varnolt_find(text.data(), text.size(), flags, nullptr, sizeof(varnolt_found), 0, &count));
+    std::vector<varnolt_found> c(count);
+    detail::check(varnolt_find(text.data(), text.size(), flags, c.data(), sizeof(varnolt_found), c.size(), &count));
+    std::vector<found> numbers;
+    numbers.reserve(c.size());
+    for (const varnolt_found& f : c)
+        numbers.push_back({f.offset, f.length, f.character_offset, f.valid == 1, static_cast<varnolt::kind>(f.kind)});
+    return numbers;
+}
+
+// Which characters of a number mask leaves readable.
+struct mask_rule {
+    int keep_first = 6;
+    int keep_last = 0;
+    bool valid_only = false;
+};
+
+// The text with every number masked, A12345**** by default, and every
+// other byte as it was.
+inline std::string mask(std::string_view text, const mask_rule& rule = {})
+{
+    std::string out(text.size() + 1, '\0');
+    detail::check(varnolt_mask(text.data(), text.size(), rule.keep_first, rule.keep_last,
+                               rule.valid_only ? VARNOLT_VALID_ONLY : 0, out.data(), out.size()));
+    out.pop_back();
+    return out;
+}
+
+// The text with every number replaced by its pseudonym under the key (16,
+// 24 or 32 bytes). flags: VARNOLT_VALID_ONLY, VARNOLT_KEEP_REGION and
+// VARNOLT_REVERSE (turn pseudonyms back), or'ed together.
+inline std::string pseudonymize(const std::vector<unsigned char>& key, std::string_view text, int flags = 0)
+{
+    std::string out(text.size() + 1, '\0');
+    detail::check(varnolt_pseudonymize(key.data(), key.size(), text.data(), text.size(), flags, out.data(),
+                                       out.size()));
+    out.pop_back();
+    return out;
+}
+
 } // namespace varnolt
 
 #endif // VARNOLT_HPP

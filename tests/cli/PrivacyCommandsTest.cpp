@@ -1,0 +1,137 @@
+#include "CliProcess.h"
+
+#include "tests/support/NamedCase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+const std::string LogText = "12:00 login A800000014 ok\n12:01 retry B970000009\n12:02 A123456789 XA123456789\n";
+
+// find exits as grep does: 0 when something was found, 1 when nothing
+// was, 2 on trouble.
+struct StatusCase : testsupport::NamedCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+};
+
+const StatusCase statusCases[] = {
+    {"FindSomething", {"find"}, "id A123456789\n", 0},
+    {"FindNothing", {"find"}, "A1234567890 XA123456789\n", 1},
+    {"FindOnlyInvalidWithValidOnly", {"find", "--valid-only"}, "A123456788\n", 1},
+    {"FindMissingFile", {"find", "no-such-file.txt"}, "", 2},
+    {"FindTwoFormats", {"find", "--json", "--csv"}, "", 2},
+    {"MaskHidingNothing", {"mask", "--keep-first", "6", "--keep-last", "4"}, "", 2},
+    {"MaskKeepingMoreThanANumber", {"mask", "--keep-first", "11"}, "", 2},
+    {"MaskWithoutNumbers", {"mask"}, "nothing here\n", 0},
+    {"PseudonymizeWithoutKey", {"pseudonymize"}, "", 2},
+    {"PseudonymizeKeepingSomethingElse", {"pseudonymize", "--key", "k", "--keep", "gender"}, "", 2},
+    {"KeygenWithoutFile", {"keygen"}, "", 2},
+    {"UnknownOption", {"mask", "--column", "2"}, "", 2},
+};
+
+class PrivacyStatusTest : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(PrivacyStatusTest, ExitsWithTheStatusItsOutcomeCallsFor)
+{
+    const StatusCase& c = GetParam();
+    EXPECT_EQ(RunCli(c.arguments, c.input).exitStatus, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PrivacyStatusTest, testing::ValuesIn(statusCases), testsupport::CaseName);
+
+// A [A-Z][12][0-9]{8} pattern misses every certificate issued since 2021.
+TEST(FindCommand, CatchesResidentCertificatesAndNamesEachPlace)
+{
+    const std::string log = WriteTempFile("find.log", LogText);
+    const CliRun run = RunCli({"find", log});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> expected{
+        log + ":1:13: A800000014 resident certificate, valid",
+        log + ":2:13: B970000009 resident certificate, valid",
+        log + ":3:7: A123456789 national ID, valid",
+    };
+    EXPECT_EQ(run.OutLines(), expected);
+}
+
+TEST(MaskCommand, WritesToAFileButNeverOverTheInput)
+{
+    const std::string log = WriteTempFile("mask.log", LogText);
+    const std::string masked = std::filesystem::path(log).replace_filename("masked.log").string();
+    const CliRun over = RunCli({"mask", "-o", log, log});
+    EXPECT_EQ(over.exitStatus, 2);
+    EXPECT_NE(over.err.find("will not write over the input"), std::string::npos) << over.err;
+    EXPECT_EQ(ReadFile(log), LogText);
+
+    const CliRun run = RunCli({"mask", "--keep-first", "1", "--keep-last", "1", "-o", masked, log});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(masked),
+              "12:00 login A********4 ok\n12:01 retry B********9\n12:02 A********9 XA123456789\n");
+}
+
+TEST(PseudonymizeCommand, AKeyFromKeygenTurnsPseudonymsBackIntoTheNumbers)
+{
+    const std::string log = WriteTempFile("pseudonymize.log", LogText);
+    const std::string key = std::filesystem::path(log).replace_filename("key").string();
+    const std::string pseudonymized = std::filesystem::path(log).replace_filename("pseudonymized.log").string();
+    ASSERT_EQ(RunCli({"keygen", key}).exitStatus, 0);
+    EXPECT_EQ(std::filesystem::file_size(key), 32u);
+    EXPECT_EQ(RunCli({"keygen", key}).exitStatus, 2) << "an existing key is never overwritten";
+
+    const CliRun forward = RunCli({"pseudonymize", "--key", key, "-o", pseudonymized, log});
+    ASSERT_EQ(forward.exitStatus, 0) << forward.err;
+    const std::string text = ReadFile(pseudonymized);
+    EXPECT_EQ(text.size(), LogText.size());
+    EXPECT_EQ(text.find("A800000014"), std::string::npos);
+    EXPECT_NE(text.find(" XA123456789\n"), std::string::npos);
+
+    const CliRun again = RunCli({"pseudonymize", "--key", key, log});
+    EXPECT_EQ(again.out, text) << "the same key gives the same pseudonyms";
+    const CliRun back = RunCli({"pseudonymize", "--key", key, "--reverse", pseudonymized});
+    EXPECT_EQ(back.exitStatus, 0) << back.err;
+    EXPECT_EQ(back.out, LogText);
+}
+
+#ifndef _WIN32
+// The pseudonyms the rules and the library give for a key of these bytes.
+TEST(PseudonymizeCommand, GivesTheSamePseudonymsAsTheLibraryForTheSameKeyBytes)
+{
+    const std::string key = WriteTempFile("shared-bytes.key", std::string(32, '\x5A'));
+    std::filesystem::permissions(key, std::filesystem::perms(0600));
+    const CliRun run = RunCli({"pseudonymize", "--key", key}, "A123456789 A123456788\n");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "B168142103 B168142102\n");
+}
+
+TEST(PseudonymizeCommand, RefusesAKeyOthersCanReadAndAFileOfAnotherSize)
+{
+    const std::string shared = WriteTempFile("shared.key", std::string(32, 'k'));
+    std::filesystem::permissions(shared, std::filesystem::perms(0644));
+    const CliRun open = RunCli({"pseudonymize", "--key", shared}, "A123456789\n");
+    EXPECT_EQ(open.exitStatus, 2);
+    EXPECT_NE(open.err.find("lets other users read or write it"), std::string::npos) << open.err;
+    EXPECT_EQ(open.out, "");
+
+    const std::string shortKey = WriteTempFile("short.key", std::string(20, 'k'));
+    std::filesystem::permissions(shortKey, std::filesystem::perms(0600));
+    const CliRun wrongSize = RunCli({"pseudonymize", "--key", shortKey}, "A123456789\n");
+    EXPECT_EQ(wrongSize.exitStatus, 2);
+    EXPECT_NE(wrongSize.err.find("holds 20 bytes"), std::string::npos) << wrongSize.err;
+}
+#endif
+
+} // namespace
