@@ -75,19 +75,29 @@ _varnolt_cli()
                 _filedir
             fi
             ;;
-        find | mask | pseudonymize | keygen)
+        find)
             if [[ $cur == -* ]]; then
-                local flags='--encoding'
-                case $command in
-                    find) flags+=' --valid-only --json --csv' ;;
-                    mask) flags+=' --valid-only --keep-first --keep-last -o' ;;
-                    pseudonymize) flags+=' --valid-only --key --keep --reverse -o' ;;
-                    keygen) flags='' ;;
-                esac
-                COMPREPLY=($(compgen -W "$flags" -- "$cur"))
+                COMPREPLY=($(compgen -W '--valid-only --json --csv --encoding' -- "$cur"))
             else
                 _filedir
             fi
+            ;;
+        mask)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--keep-first --keep-last --valid-only --encoding -o' -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        pseudonymize)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--key --keep --reverse --valid-only --encoding -o' -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        keygen)
+            _filedir
             ;;
     esac
 } &&

@@ -13,7 +13,7 @@ man=$2
 completion=$3
 docs=$4
 status=0
-commands=(generate check)
+commands=(generate check find mask pseudonymize)
 
 problem() {
     echo "check-options: $*" >&2
@@ -63,7 +63,7 @@ docs_list() {
 # which it offers values (or nothing) rather than more options.
 completion_list() {
     local valued command
-    valued=$(sed -n '/case \$prev in/,/esac/p' "$completion" | grep -oE '^\s*--[a-z-]+( \| --[a-z-]+)*\)' | grep -oE -- '--[a-z-]+' | sort -u)
+    valued=$(sed -n '/case \$prev in/,/esac/p' "$completion" | grep -oE '^\s*--[a-z-]+( \| --?[a-z-]+)*\)' | grep -oE -- '--[a-z-]+' | sort -u)
     for command in "${commands[@]}"; do
         sed -n "/^ *$command)/,/;;/p" "$completion" | grep -oE -- "compgen -W '[^']*'" | grep -oE -- '--[a-z-]+' |
             while read -r option; do
