@@ -1,0 +1,288 @@
+"""Taiwanese identity-card and resident-certificate numbers: check, read,
+complete and make them.
+
+Every rule is libvarnolt's, reached through its C interface: this package
+converts values and names options, and decides nothing about a number.
+
+>>> import varnolt
+>>> varnolt.is_valid("A123456789")
+True
+>>> r = varnolt.read("A123456788")
+>>> r.reason, r.expected_check_digit
+('wrong_check_digit', 9)
+>>> varnolt.complete("A12345678")
+'A123456789'
+>>> varnolt.generate(3, seed=42)
+['F103413005', 'D213473595', 'H109186714']
+
+Generated numbers follow the rules, so any of them may belong to a real
+person: they are for testing only.
+"""
+
+from __future__ import annotations
+
+import random as _random
+from typing import Any, Iterable, List, Optional, Sequence, Union
+
+from . import _varnolt
+from ._varnolt import Reading
+
+__all__ = [
+    "Reading",
+    "is_valid",
+    "read",
+    "complete",
+    "generate",
+    "is_valid_many",
+    "read_many",
+]
+
+__version__: str = _varnolt.library_version
+
+Text = Union[str, bytes]
+
+_REASONS, _KINDS, _CATEGORIES, _GENDERS, _REGIONS = _varnolt.code_tables()
+
+# The library's values for the options, found by their codes.
+_GENDER_VALUES = {code: value for value, code in enumerate(_GENDERS) if code is not None}
+_KIND_VALUES = {code: value for value, code in enumerate(_KINDS) if code is not None}
+
+
+def is_valid(text: Text) -> bool:
+    """True when text is a valid number.
+
+    Blanks around it, small letters and the full-width forms of an input
+    method are accepted. Never raises on a str or bytes; any other type is
+    a TypeError.
+    """
+    return _varnolt.is_valid(text)
+
+
+def read(text: Text) -> Reading:
+    """Reads text strictly into a frozen Reading.
+
+    A text that is not a number is still read: ``valid`` is False and
+    ``reason`` names the first fault, with the codes of the companion's
+    JSON (``wrong_length``, ``not_a_region_letter``,
+    ``second_character_not_allowed``, ``not_a_digit``,
+    ``wrong_check_digit``). A Reading is true when the number is valid.
+    """
+    return _varnolt.read(text)
+
+
+def complete(prefix: Text) -> str:
+    """The number that the first nine characters in prefix begin, with its
+    check digit; ValueError when prefix is no such beginning."""
+    return _varnolt.complete(prefix)
+
+
+def _choice(name: str, value: Any, values: dict) -> int:
+    if value is None:
+        return 0
+    if isinstance(value, str) and value in values:
+        return values[value]
+    choices = ", ".join(repr(code) for code in values)
+    raise ValueError(f"{name} must be one of {choices} or None, not {value!r}")
+
+
+def _regions_option(regions: Union[None, str, Iterable[str]]) -> Optional[str]:
+    if regions is None or isinstance(regions, str):
+        return regions
+    if isinstance(regions, bytes):
+        raise TypeError("regions must be str or an iterable of str, not bytes")
+    letters = list(regions)
+    for letter in letters:
+        if not isinstance(letter, str):
+            raise TypeError(f"regions must hold str, not {type(letter).__name__}")
+    return ",".join(letters)
+
+
+def generate(
+    count: int = 1,
+    *,
+    seed: Optional[int] = None,
+    regions: Union[None, str, Iterable[str]] = None,
+    gender: Optional[str] = None,
+    kind: str = "national_id",
+    category: Optional[str] = None,
+    unique: bool = False,
+) -> List[str]:
+    """Makes count valid numbers.
+
+    For the same options and seed these are exactly the numbers that
+    ``varnolt-cli generate --seed`` prints. regions takes what the
+    companion's ``--region`` takes (``"A,F"``, ``"AF"``, ``"any"``) or an
+    iterable of letters; None is all 26. gender is ``"male"``,
+    ``"female"`` or None for either; kind is ``"national_id"`` or
+    ``"resident_certificate"``. Without a seed, the seed is drawn from the
+    system's random source.
+
+    Generated numbers follow the rules, so any of them may belong to a
+    real person: they are for testing only.
+    """
+    if not isinstance(count, int) or isinstance(count, bool):
+        raise TypeError(f"count must be int, not {type(count).__name__}")
+    if count < 0:
+        raise ValueError(f"count must be 0 or more, not {count}")
+    if seed is None:
+        seed = _random.SystemRandom().getrandbits(64)
+    elif not isinstance(seed, int) or isinstance(seed, bool):
+        raise TypeError(f"seed must be int or None, not {type(seed).__name__}")
+    elif not 0 <= seed < 2**64:
+        raise ValueError(f"seed must be from 0 to 2**64 - 1, not {seed}")
+    if category is not None or unique:
+        raise NotImplementedError("category and unique wait for libvarnolt's C interface to take them")
+    gender_value = _choice("gender", gender, _GENDER_VALUES)
+    if not isinstance(kind, str) or kind not in _KIND_VALUES:
+        choices = ", ".join(repr(code) for code in _KIND_VALUES)
+        raise ValueError(f"kind must be one of {choices}, not {kind!r}")
+    letters = _regions_option(regions)
+    # Each option on its own, so that the message names the one refused.
+    try:
+        _varnolt.generate(0, 0, letters, 0, _KIND_VALUES["national_id"])
+    except ValueError:
+        raise ValueError(
+            f"regions must be region letters, as in 'A,F', 'AF' or 'any', not {regions!r}") from None
+    try:
+        _varnolt.generate(0, 0, None, 0, _KIND_VALUES[kind])
+    except ValueError:
+        raise ValueError(f"kind {kind!r} cannot be generated") from None
+    return _varnolt.generate(count, seed, letters, gender_value, _KIND_VALUES[kind])
+
+
+# --- columns ---------------------------------------------------------------
+
+def _numpy():
+    try:
+        import numpy
+    except ImportError:
+        return None
+    return numpy
+
+
+def _pandas():
+    try:
+        import pandas
+    except ImportError:
+        return None
+    return pandas
+
+
+def _as_items(values: Any) -> Any:
+    """values as the C calls iterate them: pandas' missing values become
+    None, a NumPy array of objects a list."""
+    pandas = _pandas()
+    if pandas is not None and isinstance(values, pandas.Series):
+        return values.to_numpy(dtype=object, na_value=None).tolist()
+    numpy = _numpy()
+    if numpy is not None and isinstance(values, numpy.ndarray):
+        return values.ravel().tolist()
+    return values
+
+
+def is_valid_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
+    """is_valid of every value in one call into the library: a NumPy
+    boolean array (a list of bool without NumPy).
+
+    values is any iterable of str or bytes, a NumPy array of strings or a
+    pandas Series. None and pandas' missing values are not valid numbers;
+    any other type is a TypeError naming its place.
+    """
+    numpy = _numpy()
+    if numpy is not None and isinstance(values, numpy.ndarray) and values.dtype.kind in "US":
+        data = numpy.ascontiguousarray(values).tobytes()
+        width = values.dtype.itemsize
+        if width == 0:
+            verdicts = bytes(values.size)
+        else:
+            verdicts = _varnolt.is_valid_fixed(data, width, values.dtype.kind == "U")
+        return numpy.frombuffer(verdicts, dtype=numpy.bool_).reshape(values.shape)
+    verdicts = _varnolt.is_valid_column(_as_items(values))
+    if numpy is None:
+        return [bool(v) for v in verdicts]
+    return numpy.frombuffer(verdicts, dtype=numpy.bool_)
+
+
+# The records of _varnolt.read_column, field by field.
+_COLUMN_FIELDS = [
+    ("position", "<i4" if __import__("sys").byteorder == "little" else ">i4"),
+    ("valid", "i1"),
+    ("reason", "i1"),
+    ("kind", "i1"),
+    ("category", "i1"),
+    ("gender", "i1"),
+    ("expected_check_digit", "i1"),
+    ("region", "u1"),
+    ("number", "S10"),
+    ("padding", "V3"),
+]
+
+COLUMNS = ["valid", "number", "reason", "position", "kind", "category", "region", "gender",
+           "expected_check_digit"]
+
+
+def read_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
+    """read of every value in one call into the library: a pandas
+    DataFrame with one row for each value and the columns of a Reading
+    (a list of Reading without pandas).
+
+    A Series keeps its index. values is taken as is_valid_many takes it.
+    """
+    pandas = _pandas()
+    index = values.index if pandas is not None and isinstance(values, pandas.Series) else None
+    if pandas is None:
+        return _varnolt.read_list(_as_items(values))
+    import numpy
+
+    items = _as_items(values)
+    if isinstance(items, numpy.ndarray):
+        items = items.tolist()
+    records = numpy.frombuffer(_varnolt.read_column(items), dtype=numpy.dtype(_COLUMN_FIELDS))
+
+    def codes(table: Sequence[Optional[str]], column: Any) -> Any:
+        return numpy.array(table, dtype=object)[column]
+
+    valid = records["valid"].astype(bool)
+    number = records["number"].astype("U10").astype(object)
+    number[~valid] = None
+    region = records["region"].astype(numpy.intp)
+    known = region != 0
+    region_index = numpy.where(known, region - ord("A") + 1, 0)
+    position = records["position"]
+    expected = records["expected_check_digit"]
+    columns = {
+        "valid": valid,
+        "number": number,
+        "reason": codes(_REASONS, records["reason"]),
+        "position": pandas.arrays.IntegerArray(position.astype("int32"), position <= 0),
+        "kind": codes(_KINDS, records["kind"]),
+        "category": codes(_CATEGORIES, records["category"]),
+        "region": codes((None,) + tuple(_REGIONS), region_index),
+        "gender": codes(_GENDERS, records["gender"]),
+        "expected_check_digit": pandas.arrays.IntegerArray(expected.astype("int8"), expected < 0),
+    }
+    return pandas.DataFrame(columns, index=index)
+
+
+def _register_accessor() -> None:
+    pandas = _pandas()
+    if pandas is None:
+        return
+
+    @pandas.api.extensions.register_series_accessor("varnolt")
+    class VarnoltAccessor:
+        """``series.varnolt.is_valid()`` and ``series.varnolt.read()``: a
+        column's numbers checked in one call, with the Series' index."""
+
+        def __init__(self, series: Any) -> None:
+            self._series = series
+
+        def is_valid(self) -> Any:
+            return pandas.Series(is_valid_many(self._series), index=self._series.index,
+                                 name=self._series.name)
+
+        def read(self) -> Any:
+            return read_many(self._series)
+
+
+_register_accessor()
