@@ -19,17 +19,17 @@
 
 namespace {
 
+// The header's initializers, as a user's code spells them: this file is
+// compiled with their warnings made errors.
 varnolt_reading FreshReading()
 {
-    varnolt_reading reading{};
-    reading.struct_size = sizeof reading;
+    varnolt_reading reading = VARNOLT_READING_INIT;
     return reading;
 }
 
 varnolt_generation Options(const char* regions, int gender, int kind, std::uint64_t seed)
 {
-    varnolt_generation options{};
-    options.struct_size = sizeof options;
+    varnolt_generation options = VARNOLT_GENERATION_INIT;
     options.regions = regions;
     options.gender = gender;
     options.kind = kind;
@@ -315,11 +315,11 @@ TEST_P(GenerateMisuse, GetsItsStatusAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(CInterface, GenerateMisuse, testing::ValuesIn(generateMisuses), testsupport::CaseName);
 
-TEST(CInterfaceGenerate, NullPlacesGetTheirStatusAndNothingAskedForIsFine)
+TEST(CInterfaceGenerate, NullOptionsAndNullPlacesGetTheirOwnStatusAndNothingAskedForIsFine)
 {
     const varnolt_generation options = Options(nullptr, 0, VARNOLT_KIND_NATIONAL_ID, 1);
     char buffer[VARNOLT_NUMBER_SIZE];
-    EXPECT_EQ(varnolt_generate(nullptr, 1, buffer, sizeof buffer), VARNOLT_NULL_OUTPUT);
+    EXPECT_EQ(varnolt_generate(nullptr, 1, buffer, sizeof buffer), VARNOLT_NULL_OPTIONS);
     EXPECT_EQ(varnolt_generate(&options, 1, nullptr, sizeof buffer), VARNOLT_NULL_OUTPUT);
     EXPECT_EQ(varnolt_generate(&options, 0, nullptr, 0), VARNOLT_OK);
 }
@@ -395,6 +395,10 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_NOT_A_PREFIX, "VARNOLT_NOT_A_PREFIX"},
         {VARNOLT_INTERNAL_ERROR, "VARNOLT_INTERNAL_ERROR"},
         {VARNOLT_TEXT_TOO_LONG, "VARNOLT_TEXT_TOO_LONG"},
+        {VARNOLT_NULL_OPTIONS, "VARNOLT_NULL_OPTIONS"},
+        {VARNOLT_NO_SUCH_REGION, "VARNOLT_NO_SUCH_REGION"},
+        {VARNOLT_NULL_LINES, "VARNOLT_NULL_LINES"},
+        {VARNOLT_UTF16_TEXT, "VARNOLT_UTF16_TEXT"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {
