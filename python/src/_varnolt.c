@@ -214,12 +214,16 @@ static PyType_Spec reading_spec = {
 typedef struct {
     PyTypeObject *reading_type;
     allocfunc reading_alloc;
+    PyTypeObject *line_type;
+    PyTypeObject *region_type;
+    PyTypeObject *checker_type;
     PyObject *reasons[REASON_COUNT];
     PyObject *kinds[KIND_COUNT];
     PyObject *categories[CATEGORY_COUNT];
     PyObject *genders[GENDER_COUNT];
-    PyObject *regions[LETTER_COUNT]; /* the JSON's name of each region, by letter; None until told */
+    PyObject *regions[LETTER_COUNT]; /* the window's list text of each region, by letter */
     PyObject *digits[10];
+    PyObject *region_list; /* a tuple of Region, in the window's order */
 } module_state;
 
 static module_state *state_of(PyObject *module)
@@ -248,6 +252,9 @@ static PyObject **all_objects(module_state *state, Py_ssize_t *count)
     return state->reasons;
 }
 
+static int make_types(PyObject *module, module_state *state);
+static int make_regions(PyObject *module, module_state *state);
+
 static int module_exec(PyObject *module)
 {
     module_state *state = state_of(module);
@@ -270,6 +277,8 @@ static int module_exec(PyObject *module)
         Py_INCREF(Py_None);
         state->regions[i] = Py_None;
     }
+    if (make_types(module, state) < 0 || make_regions(module, state) < 0)
+        return -1;
     for (int i = 0; i < 10; ++i)
         if ((state->digits[i] = PyLong_FromLong(i)) == NULL)
             return -1;
@@ -284,6 +293,9 @@ static int module_traverse(PyObject *module, visitproc visit, void *arg)
     if (state == NULL)
         return 0;
     Py_VISIT(state->reading_type);
+    Py_VISIT(state->line_type);
+    Py_VISIT(state->region_type);
+    Py_VISIT(state->checker_type);
     Py_ssize_t count;
     PyObject **objects = all_objects(state, &count);
     for (Py_ssize_t i = 0; i < count; ++i)
@@ -297,6 +309,9 @@ static int module_clear(PyObject *module)
     if (state == NULL)
         return 0;
     Py_CLEAR(state->reading_type);
+    Py_CLEAR(state->line_type);
+    Py_CLEAR(state->region_type);
+    Py_CLEAR(state->checker_type);
     Py_ssize_t count;
     PyObject **objects = all_objects(state, &count);
     for (Py_ssize_t i = 0; i < count; ++i)
@@ -842,26 +857,286 @@ static PyObject *py_is_valid_fixed(PyObject *module, PyObject *args)
     return verdicts;
 }
 
-/* --- regions ------------------------------------------------------------ */
+/* --- regions and lines -------------------------------------------------- */
 
-/* set_region_names(names): the JSON's name of each region, by letter A to
- * Z, for readings to carry; the Python face takes them from the library's
- * region list. */
-static PyObject *py_set_region_names(PyObject *module, PyObject *names)
+static PyStructSequence_Field region_fields[] = {
+    {"letter", "The region's letter, 'A' to 'Z'."},
+    {"code", "The two digits the letter stands for in the check-digit sum, such as '10'."},
+    {"name", "The region's Chinese name, such as '台北市'."},
+    {"label", "The desktop window's list text, such as '台北市(A)': a reading's region."},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc region_desc = {
+    "varnolt.Region", "A region of household registration: regions() lists them in the window's order.",
+    region_fields, 4,
+};
+
+static PyStructSequence_Field line_fields[] = {
+    {"line", "The 1-based line number, blank lines counted."},
+    {"input", "The line's text with the blanks around it trimmed, cut when the line was too long."},
+    {"cut", "True when the line was longer than its kept input."},
+    {"reading", "The line's Reading."},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc line_desc = {
+    "varnolt.Line", "A non-blank line of a list, as read_lines() reads it.", line_fields, 4,
+};
+
+/* A list being checked in pieces: the library's state, and the module
+ * whose state makes the readings (a type of the stable ABI of 3.9 cannot
+ * find its module by itself). */
+typedef struct {
+    PyObject_HEAD
+    varnolt_lines *lines;
+    PyObject *module;
+    unsigned long long given; /* bytes given since the state was new or finished */
+} CheckerObject;
+
+static void checker_dealloc(PyObject *self)
 {
-    module_state *state = state_of(module);
-    if (!PyTuple_Check(names) || PyTuple_Size(names) != LETTER_COUNT) {
-        PyErr_SetString(PyExc_TypeError, "set_region_names takes a tuple of 26 names, A to Z");
+    PyTypeObject *type = Py_TYPE(self);
+    CheckerObject *checker = (CheckerObject *)self;
+    varnolt_lines_free(checker->lines);
+    Py_CLEAR(checker->module);
+    freefunc free_object = (freefunc)PyType_GetSlot(type, Py_tp_free);
+    free_object(self);
+    Py_DECREF(type);
+}
+
+static PyObject *line_from(module_state *state, const varnolt_line *l, const char *input, size_t length)
+{
+    varnolt_reading r;
+    memset(&r, 0, sizeof r);
+    r.valid = l->valid;
+    r.reason = l->reason;
+    r.position = l->position;
+    r.kind = l->kind;
+    r.category = l->category;
+    r.gender = l->gender;
+    r.expected_check_digit = l->expected_check_digit;
+    r.region_letter = l->region_letter;
+    memcpy(r.number, l->number, sizeof r.number);
+    PyObject *line = PyStructSequence_New(state->line_type);
+    if (line == NULL)
+        return NULL;
+    PyObject *items[4] = {
+        PyLong_FromUnsignedLongLong(l->line),
+        /* The kept text as it was given: broken UTF-8 stays, escaped. */
+        PyUnicode_DecodeUTF8(input, (Py_ssize_t)length, "surrogateescape"),
+        PyBool_FromLong(l->cut),
+        reading_from(state, &r),
+    };
+    int failed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (items[i] == NULL)
+            failed = 1;
+        else
+            PyStructSequence_SetItem(line, i, items[i]);
+    }
+    if (failed) {
+        Py_DECREF(line);
         return NULL;
     }
-    for (int i = 0; i < LETTER_COUNT; ++i) {
-        PyObject *name = PyTuple_GetItem(names, i);
-        PyObject *old = state->regions[i];
-        Py_INCREF(name);
-        state->regions[i] = name;
-        Py_XDECREF(old);
+    return line;
+}
+
+#define RESULTS_AT_ONCE 256
+
+/* Turns the results of one call into Lines at the end of list. */
+static int append_lines(CheckerObject *checker, const varnolt_line *results, size_t written, const char *piece,
+                        unsigned long long piece_start, PyObject *list)
+{
+    module_state *state = state_of(checker->module);
+    for (size_t i = 0; i < written; ++i) {
+        const char *input;
+        size_t length = results[i].input_length;
+        if (results[i].input_start < piece_start) {
+            input = varnolt_lines_carried(checker->lines, &length);
+            if (input == NULL) {
+                input = "";
+                length = 0;
+            }
+        } else {
+            input = piece + (results[i].input_start - piece_start);
+        }
+        PyObject *line = line_from(state, &results[i], input, length);
+        if (line == NULL || PyList_Append(list, line) < 0) {
+            Py_XDECREF(line);
+            return -1;
+        }
+        Py_DECREF(line);
     }
-    Py_RETURN_NONE;
+    return 0;
+}
+
+static PyObject *lines_error(int status)
+{
+    if (status == VARNOLT_UTF16_TEXT) {
+        PyErr_SetString(PyExc_ValueError, "the list begins with a UTF-16 byte-order mark: decode it first");
+        return NULL;
+    }
+    return status_error(status);
+}
+
+/* feed(text) -> list of Line: the lines that end in this piece. */
+static PyObject *checker_feed(PyObject *self, PyObject *argument)
+{
+    CheckerObject *checker = (CheckerObject *)self;
+    text t;
+    if (single_text(argument, &t, "text") < 0)
+        return NULL;
+    PyObject *list = PyList_New(0);
+    varnolt_line results[RESULTS_AT_ONCE];
+    const char *piece = t.data;
+    size_t left = (size_t)t.size;
+    while (list != NULL) {
+        size_t consumed = 0, written = 0;
+        int status = varnolt_lines_check(checker->lines, piece, left, &consumed, results, sizeof results[0],
+                                         RESULTS_AT_ONCE, &written);
+        if (status != VARNOLT_OK) {
+            lines_error(status);
+            Py_CLEAR(list);
+            break;
+        }
+        unsigned long long piece_start = checker->given;
+        if (append_lines(checker, results, written, piece, piece_start, list) < 0)
+            Py_CLEAR(list);
+        checker->given += consumed;
+        piece += consumed;
+        left -= consumed;
+        if (left == 0)
+            break;
+    }
+    text_release(&t);
+    return list;
+}
+
+/* finish() -> list of Line: the last line when it has no line end. */
+static PyObject *checker_finish(PyObject *self, PyObject *unused)
+{
+    (void)unused;
+    CheckerObject *checker = (CheckerObject *)self;
+    varnolt_line results[1];
+    size_t written = 0;
+    int status = varnolt_lines_finish(checker->lines, results, sizeof results[0], 1, &written);
+    if (status != VARNOLT_OK)
+        return lines_error(status);
+    PyObject *list = PyList_New(0);
+    if (list != NULL && append_lines(checker, results, written, "", checker->given, list) < 0)
+        Py_CLEAR(list);
+    checker->given = 0;
+    return list;
+}
+
+static PyMethodDef checker_methods[] = {
+    {"feed", checker_feed, METH_O, "feed(text) -> list of Line: the lines that end in this piece"},
+    {"finish", checker_finish, METH_NOARGS, "finish() -> list of Line: the last line, when it has no line end"},
+    {NULL, NULL, 0, NULL},
+};
+
+static PyType_Slot checker_slots[] = {
+    {Py_tp_doc, (void *)"A list checked in pieces of any size; made by new_lines()."},
+    {Py_tp_dealloc, (void *)checker_dealloc},
+    {Py_tp_methods, checker_methods},
+    {0, NULL},
+};
+
+static PyType_Spec checker_spec = {
+    "varnolt._varnolt.LineChecker",
+    sizeof(CheckerObject),
+    0,
+    Py_TPFLAGS_DEFAULT,
+    checker_slots,
+};
+
+static PyObject *py_new_lines(PyObject *module, PyObject *unused)
+{
+    (void)unused;
+    module_state *state = state_of(module);
+    allocfunc alloc = (allocfunc)PyType_GetSlot(state->checker_type, Py_tp_alloc);
+    CheckerObject *checker = (CheckerObject *)alloc(state->checker_type, 0);
+    if (checker == NULL)
+        return NULL;
+    checker->lines = varnolt_lines_new();
+    if (checker->lines == NULL) {
+        Py_DECREF(checker);
+        return PyErr_NoMemory();
+    }
+    Py_INCREF(module);
+    checker->module = module;
+    checker->given = 0;
+    return (PyObject *)checker;
+}
+
+static int make_types(PyObject *module, module_state *state)
+{
+    (void)module;
+    state->line_type = PyStructSequence_NewType(&line_desc);
+    state->region_type = PyStructSequence_NewType(&region_desc);
+    state->checker_type = (PyTypeObject *)PyType_FromSpec(&checker_spec);
+    if (state->line_type == NULL || state->region_type == NULL || state->checker_type == NULL)
+        return -1;
+    Py_INCREF(state->line_type);
+    if (PyModule_AddObject(module, "Line", (PyObject *)state->line_type) < 0) {
+        Py_DECREF(state->line_type);
+        return -1;
+    }
+    Py_INCREF(state->region_type);
+    if (PyModule_AddObject(module, "Region", (PyObject *)state->region_type) < 0) {
+        Py_DECREF(state->region_type);
+        return -1;
+    }
+    return 0;
+}
+
+static int make_regions(PyObject *module, module_state *state)
+{
+    (void)module;
+    size_t count = varnolt_region_count();
+    PyObject *list = PyTuple_New((Py_ssize_t)count);
+    if (list == NULL)
+        return -1;
+    state->region_list = list;
+    for (size_t i = 0; i < count; ++i) {
+        varnolt_region r = VARNOLT_REGION_INIT;
+        int status = varnolt_region_at(i, &r);
+        if (status != VARNOLT_OK) {
+            status_error(status);
+            return -1;
+        }
+        PyObject *region = PyStructSequence_New(state->region_type);
+        if (region == NULL)
+            return -1;
+        PyTuple_SetItem(list, (Py_ssize_t)i, region);
+        PyObject *items[4] = {
+            PyUnicode_FromStringAndSize(&r.letter, 1),
+            PyUnicode_FromString(r.code),
+            PyUnicode_FromString(r.name),
+            PyUnicode_FromString(r.list_text),
+        };
+        for (int j = 0; j < 4; ++j) {
+            if (items[j] == NULL)
+                return -1;
+            PyStructSequence_SetItem(region, j, items[j]);
+        }
+        if (r.letter >= 'A' && r.letter <= 'Z') {
+            PyObject *old = state->regions[r.letter - 'A'];
+            Py_INCREF(items[3]);
+            state->regions[r.letter - 'A'] = items[3];
+            Py_XDECREF(old);
+        }
+    }
+    return 0;
+}
+
+static PyObject *py_regions(PyObject *module, PyObject *unused)
+{
+    (void)unused;
+    PyObject *list = state_of(module)->region_list;
+    Py_INCREF(list);
+    return list;
 }
 
 /* code_tables() -> (reasons, kinds, categories, genders, regions): each a
@@ -900,7 +1175,8 @@ static PyMethodDef module_methods[] = {
     {"read_column", py_read_column, METH_O, "read_column(values) -> bytes"},
     {"read_list", py_read_list, METH_O, "read_list(values) -> list of Reading"},
     {"code_tables", py_code_tables, METH_NOARGS, "code_tables() -> tuple of tuples"},
-    {"set_region_names", py_set_region_names, METH_O, "set_region_names(names) -> None"},
+    {"regions", py_regions, METH_NOARGS, "regions() -> tuple of Region"},
+    {"new_lines", py_new_lines, METH_NOARGS, "new_lines() -> LineChecker"},
     {NULL, NULL, 0, NULL},
 };
 

@@ -7,30 +7,37 @@ import pytest
 
 import varnolt
 
-# name: text, valid, number, reason, position, kind, category, gender, expected check digit
+# name: text, valid, number, reason, position, kind, category, region, gender, expected check digit
+# name: text, valid, number, reason, position, kind, category, region, gender, expected check digit
+A, F, B = "台北市(A)", "台北縣(F)", "台中市(B)"
 READINGS = {
-    "valid_national_id": ("A123456789", True, "A123456789", None, None, "national_id", None, "male", 9),
+    "valid_national_id": ("A123456789", True, "A123456789", None, None, "national_id", None, A, "male", 9),
     "full_width_small_and_blanks_come_out_plain": (
-        "\u3000 ｆ１０３４１３００５\t", True, "F103413005", None, None, "national_id", None, "male", 5),
+        "\u3000 ｆ１０３４１３００５\t", True, "F103413005", None, None, "national_id", None, F, "male", 5),
     "resident_certificate_with_category": (
         "B970000009", True, "B970000009", None, None, "resident_certificate",
-        "national_without_household_registration", "female", 9),
+        "national_without_household_registration", B, "female", 9),
     "legacy_resident_certificate": (
-        "FD12345676", True, "FD12345676", None, None, "legacy_resident_certificate", None, "female", 6),
+        "FD12345676", True, "FD12345676", None, None, "legacy_resident_certificate", None, F, "female", 6),
     "wrong_check_digit_says_the_right_one": (
-        "A123456788", False, None, "wrong_check_digit", 10, "national_id", None, "male", 9),
-    "wrong_length_has_no_position": ("A12345", False, None, "wrong_length", None, None, None, None, None),
-    "not_a_region_letter": ("1123456789", False, None, "not_a_region_letter", 1, None, None, None, None),
-    "second_character_not_allowed": (
-        "A323456789", False, None, "second_character_not_allowed", 2, None, None, None, None),
-    "not_a_digit_counts_characters": ("A12345６7X9", False, None, "not_a_digit", 9, "national_id", None, "male", None),
-    "nul_is_a_character_like_any_other": ("A1234\x006789", False, None, "not_a_digit", 6, "national_id", None, "male", None),
-    "lone_surrogate_is_a_fault_not_a_crash": ("A12345678\ud800", False, None, "not_a_digit", 10, "national_id", None, "male", None),
-    "empty_text": ("", False, None, "wrong_length", None, None, None, None, None),
-    "long_text_is_read_whole": ("\u3000" * 100 + "A123456789" + " " * 100, True, "A123456789", None, None, "national_id", None, "male", 9),
-    "long_text_with_a_number_inside_is_no_number": ("A123456789" * 20, False, None, "wrong_length", None, None, None, None, None),
+        "A123456788", False, None, "wrong_check_digit", 10, "national_id", None, A, "male", 9),
+    "wrong_length_has_no_position": ("A12345", False, None, "wrong_length", None, None, None, None, None, None),
+    "not_a_region_letter": ("1123456789", False, None, "not_a_region_letter", 1, None, None, None, None, None),
+    "second_character_not_allowed_keeps_the_region": (
+        "A323456789", False, None, "second_character_not_allowed", 2, None, None, A, None, None),
+    "not_a_digit_counts_characters": (
+        "A12345６7X9", False, None, "not_a_digit", 9, "national_id", None, A, "male", None),
+    "nul_is_a_character_like_any_other": (
+        "A1234\x006789", False, None, "not_a_digit", 6, "national_id", None, A, "male", None),
+    "lone_surrogate_is_one_character_and_a_fault": (
+        "A12345678\ud800", False, None, "not_a_digit", 10, "national_id", None, A, "male", None),
+    "empty_text": ("", False, None, "wrong_length", None, None, None, None, None, None),
+    "long_text_is_read_whole": (
+        "\u3000" * 100 + "A123456789" + " " * 100, True, "A123456789", None, None, "national_id", None, A, "male", 9),
+    "long_text_holding_numbers_is_no_number": (
+        "A123456789" * 20, False, None, "wrong_length", None, None, None, None, None, None),
 }
-FIELDS = ("valid", "number", "reason", "position", "kind", "category", "gender", "expected_check_digit")
+FIELDS = ("valid", "number", "reason", "position", "kind", "category", "region", "gender", "expected_check_digit")
 
 
 @pytest.mark.parametrize("text, expected", [(case[0], case[1:]) for case in READINGS.values()], ids=list(READINGS))

@@ -25,10 +25,14 @@ import random as _random
 from typing import Any, Iterable, List, Optional, Sequence, Union
 
 from . import _varnolt
-from ._varnolt import Reading
+from ._varnolt import Line, Reading, Region
 
 __all__ = [
+    "Line",
     "Reading",
+    "Region",
+    "regions",
+    "read_lines",
     "is_valid",
     "read",
     "complete",
@@ -148,6 +152,50 @@ def generate(
     except ValueError:
         raise ValueError(f"kind {kind!r} cannot be generated") from None
     return _varnolt.generate(count, seed, letters, gender_value, _KIND_VALUES[kind])
+
+
+def regions() -> List[Region]:
+    """The 26 regions, in the order of the desktop window's list: each
+    with its letter, two-digit code, Chinese name and label (the list's
+    text, such as ``台北市(A)``, which is also a reading's region)."""
+    return list(_varnolt.regions())
+
+
+# Pieces of a str encoded at a time, so that a long text never needs its
+# whole UTF-8 copy beside it.
+_PIECE = 1 << 16
+
+
+def read_lines(text: Union[Text, bytearray]) -> List[Line]:
+    """Reads a list, one number a line, as ``varnolt-cli check`` reads a
+    file: a Line for each non-blank line, with its number (blank lines
+    counted), its input with the blanks around it trimmed, whether that
+    input was cut for being too long, and its Reading.
+
+    bytes are UTF-8 (a byte-order mark first is skipped; a UTF-16 one is a
+    ValueError: decode such a text first); bytes that are not UTF-8 stay
+    in the input as surrogate escapes.
+    """
+    checker = _varnolt.new_lines()
+    if isinstance(text, str):
+        lines = []
+        for start in range(0, len(text), _PIECE):
+            lines += checker.feed(text[start:start + _PIECE])
+    else:
+        lines = checker.feed(text)
+    return lines + checker.finish()
+
+
+def read_lines_from(file: Any, piece_size: int = 1 << 20) -> Iterable[Line]:
+    """The Lines of a binary file, read in pieces of piece_size bytes, so
+    that memory stays small whatever the file's size."""
+    checker = _varnolt.new_lines()
+    while True:
+        piece = file.read(piece_size)
+        if not piece:
+            break
+        yield from checker.feed(piece)
+    yield from checker.finish()
 
 
 # --- columns ---------------------------------------------------------------
