@@ -80,3 +80,31 @@ def test_regions_are_the_companions_in_the_windows_order(companion):
     assert sorted((r.letter, r.code, r.name) for r in regions) == sorted(listed)
     assert [r.label for r in regions] == [f"{r.name}({r.letter})" for r in regions]
     assert varnolt.read("F103413005").region == next(r.label for r in regions if r.letter == "F")
+
+
+def run_check(*arguments, input=b""):
+    import subprocess
+    import sys
+    return subprocess.run([sys.executable, "-m", "varnolt", "check", *arguments], input=input, capture_output=True)
+
+
+def test_the_check_command_reports_each_line_and_exits_as_the_companion(tmp_path):
+    valid, mixed = tmp_path / "valid.txt", tmp_path / "mixed.txt"
+    valid.write_bytes(b"A123456789\r\n\r\n")
+    mixed.write_bytes(b"A123456789\n\n A123456788\nA12")
+    cases = [
+        ((str(valid),), b"", 0, b"1\tA123456789\tvalid\t\n"),
+        ((str(mixed),), b"", 1, b"1\tA123456789\tvalid\t\n3\t-\tinvalid\twrong_check_digit\n4\t-\tinvalid\twrong_length\n"),
+        ((), b"\n\nB970000009", 0, b"3\tB970000009\tvalid\t\n"),
+        ((str(valid), "-"), b"x", 1, f"{valid}:1\tA123456789\tvalid\t\n-:1\t-\tinvalid\twrong_length\n".encode()),
+    ]
+    for arguments, given, status, printed in cases:
+        ran = run_check(*arguments, input=given)
+        assert (ran.returncode, ran.stdout, ran.stderr) == (status, printed, b""), arguments
+
+
+def test_the_check_command_says_what_it_cannot_read(tmp_path):
+    ran = run_check(str(tmp_path / "missing.txt"))
+    assert ran.returncode == 2 and b"cannot open '" in ran.stderr and b"No such file" in ran.stderr
+    ran = run_check(input=b"\xff\xfeA\x00")
+    assert ran.returncode == 2 and b"UTF-16" in ran.stderr

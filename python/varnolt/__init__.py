@@ -21,7 +21,10 @@ person: they are for testing only.
 
 from __future__ import annotations
 
+import importlib.abc as _importlib_abc
+import importlib.util as _importlib_util
 import random as _random
+import sys as _sys
 from typing import Any, Iterable, List, Optional, Sequence, Union
 
 from . import _varnolt
@@ -216,14 +219,19 @@ def _pandas():
     return pandas
 
 
+def _is_instance(values: Any, module: str, name: str) -> bool:
+    # A value of a module's type means the module is loaded: asking costs
+    # no import.
+    loaded = _sys.modules.get(module)
+    return loaded is not None and isinstance(values, getattr(loaded, name))
+
+
 def _as_items(values: Any) -> Any:
     """values as the C calls iterate them: pandas' missing values become
     None, a NumPy array of objects a list."""
-    pandas = _pandas()
-    if pandas is not None and isinstance(values, pandas.Series):
+    if _is_instance(values, "pandas", "Series"):
         return values.to_numpy(dtype=object, na_value=None).tolist()
-    numpy = _numpy()
-    if numpy is not None and isinstance(values, numpy.ndarray):
+    if _is_instance(values, "numpy", "ndarray"):
         return values.ravel().tolist()
     return values
 
@@ -237,7 +245,7 @@ def is_valid_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
     any other type is a TypeError naming its place.
     """
     numpy = _numpy()
-    if numpy is not None and isinstance(values, numpy.ndarray) and values.dtype.kind in "US":
+    if numpy is not None and _is_instance(values, "numpy", "ndarray") and values.dtype.kind in "US":
         data = numpy.ascontiguousarray(values).tobytes()
         width = values.dtype.itemsize
         if width == 0:
@@ -253,7 +261,7 @@ def is_valid_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
 
 # The records of _varnolt.read_column, field by field.
 _COLUMN_FIELDS = [
-    ("position", "<i4" if __import__("sys").byteorder == "little" else ">i4"),
+    ("position", "<i4" if _sys.byteorder == "little" else ">i4"),
     ("valid", "i1"),
     ("reason", "i1"),
     ("kind", "i1"),
@@ -276,8 +284,8 @@ def read_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
 
     A Series keeps its index. values is taken as is_valid_many takes it.
     """
+    index = values.index if _is_instance(values, "pandas", "Series") else None
     pandas = _pandas()
-    index = values.index if pandas is not None and isinstance(values, pandas.Series) else None
     if pandas is None:
         return _varnolt.read_list(_as_items(values))
     import numpy
@@ -312,11 +320,7 @@ def read_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
     return pandas.DataFrame(columns, index=index)
 
 
-def _register_accessor() -> None:
-    pandas = _pandas()
-    if pandas is None:
-        return
-
+def _register_accessor(pandas: Any) -> None:
     @pandas.api.extensions.register_series_accessor("varnolt")
     class VarnoltAccessor:
         """``series.varnolt.is_valid()`` and ``series.varnolt.read()``: a
@@ -333,4 +337,28 @@ def _register_accessor() -> None:
             return read_many(self._series)
 
 
-_register_accessor()
+class _WhenPandasLoads(_importlib_abc.MetaPathFinder):
+    """Registers the accessor once pandas is imported, so that importing
+    varnolt costs no import of pandas, in whichever order the two come."""
+
+    def find_spec(self, name: str, path: Any, target: Any = None) -> Any:
+        if name != "pandas":
+            return None
+        _sys.meta_path.remove(self)
+        spec = _importlib_util.find_spec(name)
+        if spec is None or spec.loader is None:
+            return spec
+        exec_module = spec.loader.exec_module
+
+        def exec_and_register(module: Any) -> None:
+            exec_module(module)
+            _register_accessor(module)
+
+        spec.loader.exec_module = exec_and_register  # type: ignore[method-assign]
+        return spec
+
+
+if "pandas" in _sys.modules:
+    _register_accessor(_sys.modules["pandas"])
+else:
+    _sys.meta_path.insert(0, _WhenPandasLoads())
