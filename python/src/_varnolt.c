@@ -659,10 +659,11 @@ static void *records_add(records *r, size_t size)
 
 static int item_text(PyObject *item, Py_ssize_t index, text *t)
 {
-    char what[48];
-    PyOS_snprintf(what, sizeof what, "item %zd", index);
-    int found = text_from(item, t, what);
+    int found = text_from(item, t, "an item");
     if (found < 0 && PyErr_ExceptionMatches(PyExc_TypeError)) {
+        /* The item's place is written only when there is a fault to name. */
+        char what[48];
+        PyOS_snprintf(what, sizeof what, "item %zd", index);
         PyErr_Clear();
         wrong_type(what, "str, bytes or None", item);
     }
@@ -1166,9 +1167,24 @@ static PyObject *py_code_tables(PyObject *module, PyObject *unused)
 /* --- the module --------------------------------------------------------- */
 
 static PyMethodDef module_methods[] = {
-    {"is_valid", py_is_valid, METH_O, "is_valid(text) -> bool"},
-    {"read", py_read, METH_O, "read(text) -> Reading"},
-    {"complete", py_complete, METH_O, "complete(prefix) -> str"},
+    {"is_valid", py_is_valid, METH_O,
+     "is_valid(text, /)\n--\n\n"
+     "True when text (str or bytes) is a valid number.\n\n"
+     "Blanks around it, small letters and the full-width forms of an input\n"
+     "method are accepted. Never raises on a str or bytes; any other type\n"
+     "is a TypeError."},
+    {"read", py_read, METH_O,
+     "read(text, /)\n--\n\n"
+     "Reads text (str or bytes) strictly into a frozen Reading.\n\n"
+     "A text that is not a number is still read: valid is False and reason\n"
+     "names the first fault, with the codes of the companion's JSON\n"
+     "(wrong_length, not_a_region_letter, second_character_not_allowed,\n"
+     "not_a_digit, wrong_check_digit). A Reading is true when the number\n"
+     "is valid."},
+    {"complete", py_complete, METH_O,
+     "complete(prefix, /)\n--\n\n"
+     "The number that the first nine characters in prefix begin, with its\n"
+     "check digit; ValueError when prefix is no such beginning."},
     {"generate", py_generate, METH_VARARGS, "generate(count, seed, regions, gender, kind) -> list of str"},
     {"is_valid_column", py_is_valid_column, METH_O, "is_valid_column(values) -> bytes"},
     {"is_valid_fixed", py_is_valid_fixed, METH_VARARGS, "is_valid_fixed(data, width, ucs4) -> bytes"},

@@ -55,32 +55,12 @@ _GENDER_VALUES = {code: value for value, code in enumerate(_GENDERS) if code is 
 _KIND_VALUES = {code: value for value, code in enumerate(_KINDS) if code is not None}
 
 
-def is_valid(text: Text) -> bool:
-    """True when text is a valid number.
-
-    Blanks around it, small letters and the full-width forms of an input
-    method are accepted. Never raises on a str or bytes; any other type is
-    a TypeError.
-    """
-    return _varnolt.is_valid(text)
-
-
-def read(text: Text) -> Reading:
-    """Reads text strictly into a frozen Reading.
-
-    A text that is not a number is still read: ``valid`` is False and
-    ``reason`` names the first fault, with the codes of the companion's
-    JSON (``wrong_length``, ``not_a_region_letter``,
-    ``second_character_not_allowed``, ``not_a_digit``,
-    ``wrong_check_digit``). A Reading is true when the number is valid.
-    """
-    return _varnolt.read(text)
-
-
-def complete(prefix: Text) -> str:
-    """The number that the first nine characters in prefix begin, with its
-    check digit; ValueError when prefix is no such beginning."""
-    return _varnolt.complete(prefix)
+# The per-text calls are the module's own functions, with no Python frame
+# between the caller and the library: a call costs little more than any
+# builtin's.
+is_valid = _varnolt.is_valid
+read = _varnolt.read
+complete = _varnolt.complete
 
 
 def _choice(name: str, value: Any, values: dict) -> int:
