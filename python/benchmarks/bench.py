@@ -1,6 +1,7 @@
 """Speed of the Python package: figures, never a pass or fail on time.
 
     python3 bench.py [COUNT] [ROUNDS]
+    python3 bench.py --one NAME COUNT     one contender once (none: only the setup), for counting instructions
 
 is_valid a call at a time against the floor of any Python call on the same
 text (str.isascii, a bare builtin) and against plain Python that follows
@@ -62,12 +63,32 @@ def column(function, texts):
     return time.perf_counter() - started
 
 
-def main():
-    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+def numbers_to_check(count):
     numbers = varnolt.generate(count, seed=2026)
     # A quarter wrong: the check digit one off.
-    texts = [n if i % 4 else n[:9] + str((int(n[9]) + 1) % 10) for i, n in enumerate(numbers)]
+    return [n if i % 4 else n[:9] + str((int(n[9]) + 1) % 10) for i, n in enumerate(numbers)]
+
+
+ONE = {
+    "none": lambda texts, array: None,
+    "floor": lambda texts, array: per_call(str.isascii, texts),
+    "is_valid": lambda texts, array: per_call(varnolt.is_valid, texts),
+    "plain": lambda texts, array: per_call(plain_is_valid, texts),
+    "many_list": lambda texts, array: column(varnolt.is_valid_many, texts),
+    "many_array": lambda texts, array: column(varnolt.is_valid_many, array),
+}
+
+
+def main():
+    if sys.argv[1:2] == ["--one"]:
+        texts = numbers_to_check(int(sys.argv[3]))
+        array = numpy.array(texts) if numpy is not None else None
+        varnolt.is_valid_many(texts[:1])  # NumPy's import is no part of a contender
+        ONE[sys.argv[2]](texts, array)
+        return 0
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    texts = numbers_to_check(count)
     array = numpy.array(texts) if numpy is not None else None
 
     expected = [varnolt.is_valid(t) for t in texts]
