@@ -343,8 +343,15 @@ typedef struct {
  * the library counts the same characters as Python does. */
 static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out)
 {
-    unsigned char *p = (unsigned char *)out;
-    for (Py_ssize_t i = 0; i < count; ++i) {
+    /* Most numbers are ASCII: those characters are copied in a loop of
+     * their own, which costs a third of the general one. */
+    Py_ssize_t ascii = 0;
+    while (ascii < count && points[ascii] < 0x80) {
+        out[ascii] = (char)points[ascii];
+        ++ascii;
+    }
+    unsigned char *p = (unsigned char *)out + ascii;
+    for (Py_ssize_t i = ascii; i < count; ++i) {
         Py_UCS4 c = points[i];
         if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
