@@ -344,7 +344,7 @@ typedef struct {
 static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out)
 {
     /* Most numbers are ASCII: those characters are copied in a loop of
-     * their own, which costs a third of the general one. */
+     * their own, which asks one question a character. */
     Py_ssize_t ascii = 0;
     while (ascii < count && points[ascii] < 0x80) {
         out[ascii] = (char)points[ascii];
