@@ -50,8 +50,9 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NO_SUCH_REGION", "the index is past the end of the region list"},
     {"VARNOLT_NULL_LINES", "the state of the list is NULL"},
     {"VARNOLT_UTF16_TEXT", "the list is UTF-16 text; give it as UTF-8"},
+    {"VARNOLT_NOT_ENOUGH_NUMBERS", "the options allow fewer different numbers than were asked for"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_UTF16_TEXT + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_NOT_ENOUGH_NUMBERS + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -164,8 +165,24 @@ bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
         choices.Kind = NumberKind::ResidentCertificate;
     else
         return false;
+    // The fields an older header's struct lacks draw from every category,
+    // repeats allowed.
+    if (options.struct_size < sizeof(varnolt_generation))
+        return true;
+    if (options.category < VARNOLT_CATEGORY_NONE || options.category > VARNOLT_CATEGORY_MAINLAND_CHINA)
+        return false;
+    choices.Category = static_cast<ResidentCategory>(options.category);
+    if (choices.Category != ResidentCategory::None && choices.Kind != NumberKind::ResidentCertificate)
+        return false;
+    if (options.unique != 0 && options.unique != 1)
+        return false;
+    choices.Unique = options.unique == 1;
     return true;
 }
+
+// The size of the first header's struct, which had no category and no
+// unique: every field after it is an addition.
+constexpr std::size_t FirstGenerationSize = offsetof(varnolt_generation, category);
 
 // No object is larger than PTRDIFF_MAX, so a longer length can only be a
 // caller's mistake, and no view may be made of it.
@@ -304,11 +321,13 @@ int varnolt_generate(const varnolt_generation* options, size_t count, char* buff
             return VARNOLT_NULL_OPTIONS;
         if (buffer == nullptr && count != 0)
             return VARNOLT_NULL_OUTPUT;
-        if (options->struct_size < sizeof(varnolt_generation))
+        if (options->struct_size < FirstGenerationSize)
             return VARNOLT_BAD_STRUCT_SIZE;
         GenerationChoices choices;
         if (!ChoicesFrom(*options, choices))
             return VARNOLT_BAD_OPTION;
+        if (choices.Unique && count > CountOfNumbers(choices))
+            return VARNOLT_NOT_ENOUGH_NUMBERS;
         if (count > buffer_size / VARNOLT_NUMBER_SIZE)
             return VARNOLT_BUFFER_TOO_SMALL;
         SeededGenerator generator(std::move(choices), options->seed);

@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { loadBuiltPackage, mixedList, runCompanion, webBuild } from './support.mjs';
+import { loadBuiltPackage, mixedList, root, runCompanion, webBuild } from './support.mjs';
 
 const v = await loadBuiltPackage();
 const pageFolder = path.join(webBuild, 'page');
@@ -231,6 +231,19 @@ describe('the list part', () => {
         ]);
         const theirs = runCompanion(['check', '--csv', 'list.txt'], '', { cwd: folder }).toString();
         assert.equal(readFileSync(await download.path(), 'utf8'), theirs);
+    });
+
+    // The table every front end runs: long lines of characters of one to
+    // four bytes, cut between characters.
+    test('long lines are cut as the shared table says', async (t) => {
+        const { page } = await openPage(t);
+        const table = (name) => readFileSync(path.join(root, 'tests/support', name), 'utf8');
+        await page.getByLabel('清單', { exact: true }).fill(table('line-cuts.txt'));
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await page.getByRole('status').filter({ hasText: '個號碼' }).waitFor();
+        const inputs = await page.getByRole('table', { name: '每一行的結果' }).evaluate((t) =>
+            [...t.tBodies[0].rows].map((row) => row.cells[1].textContent));
+        assert.deepEqual(inputs, table('line-cuts.shown.txt').split('\n').slice(0, -1));
     });
 });
 

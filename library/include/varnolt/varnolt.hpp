@@ -142,6 +142,8 @@ struct options {
     varnolt::gender gender = varnolt::gender::unknown; // unknown for either
     varnolt::kind kind = varnolt::kind::national_id;   // or resident_certificate
     std::uint64_t seed = 0;
+    varnolt::category category = varnolt::category::none; // for resident certificates; none for any
+    bool unique = false;                                   // never the same number twice in one call
 };
 
 // count numbers into out, each a std::string: the same numbers
@@ -156,6 +158,8 @@ inline varnolt_generation checked(const options& from)
     c.gender = static_cast<int>(from.gender);
     c.kind = static_cast<int>(from.kind);
     c.seed = from.seed;
+    c.category = static_cast<int>(from.category);
+    c.unique = from.unique ? 1 : 0;
     check(varnolt_generate(&c, 0, nullptr, 0));
     return c;
 }
