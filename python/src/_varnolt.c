@@ -547,28 +547,29 @@ static PyObject *py_complete(PyObject *module, PyObject *argument)
     return PyUnicode_FromStringAndSize(number, VARNOLT_NUMBER_SIZE - 1);
 }
 
-/* generate(count, seed, regions, gender, kind): the options already
- * spelled as the library takes them; the Python face names them. */
+/* generate(count, seed, regions, gender, kind, category, unique): the
+ * options already spelled as the library takes them; the Python face
+ * names them. */
 static PyObject *py_generate(PyObject *module, PyObject *args)
 {
     (void)module;
     Py_ssize_t count;
     unsigned long long seed;
     const char *regions;
-    int gender, kind;
-    if (!PyArg_ParseTuple(args, "nKzii:generate", &count, &seed, &regions, &gender, &kind))
+    int gender, kind, category, unique;
+    if (!PyArg_ParseTuple(args, "nKziiip:generate", &count, &seed, &regions, &gender, &kind, &category, &unique))
         return NULL;
     if (count < 0) {
         PyErr_Format(PyExc_ValueError, "count must be 0 or more, not %zd", count);
         return NULL;
     }
-    varnolt_generation options;
-    memset(&options, 0, sizeof options);
-    options.struct_size = sizeof options;
+    varnolt_generation options = VARNOLT_GENERATION_INIT;
     options.regions = regions;
     options.gender = gender;
     options.kind = kind;
     options.seed = seed;
+    options.category = category;
+    options.unique = unique;
     /* Options first, so that a bad one costs no buffer of count numbers. */
     int status = varnolt_generate(&options, 0, NULL, 0);
     if (status != VARNOLT_OK)
@@ -582,6 +583,10 @@ static PyObject *py_generate(PyObject *module, PyObject *args)
     Py_BEGIN_ALLOW_THREADS
     status = varnolt_generate(&options, (size_t)count, buffer, (size_t)count * VARNOLT_NUMBER_SIZE + 1);
     Py_END_ALLOW_THREADS
+    if (status == VARNOLT_NOT_ENOUGH_NUMBERS) {
+        PyErr_Format(PyExc_ValueError, "unique: the options allow fewer than %zd different numbers", count);
+        goto done;
+    }
     if (status != VARNOLT_OK) {
         status_error(status);
         goto done;
@@ -1192,7 +1197,7 @@ static PyMethodDef module_methods[] = {
      "complete(prefix, /)\n--\n\n"
      "The number that the first nine characters in prefix begin, with its\n"
      "check digit; ValueError when prefix is no such beginning."},
-    {"generate", py_generate, METH_VARARGS, "generate(count, seed, regions, gender, kind) -> list of str"},
+    {"generate", py_generate, METH_VARARGS, "generate(count, seed, regions, gender, kind, category, unique) -> list of str"},
     {"is_valid_column", py_is_valid_column, METH_O, "is_valid_column(values) -> bytes"},
     {"is_valid_fixed", py_is_valid_fixed, METH_VARARGS, "is_valid_fixed(data, width, ucs4) -> bytes"},
     {"read_column", py_read_column, METH_O, "read_column(values) -> bytes"},

@@ -20,6 +20,11 @@ SAME_AS_COMPANION = {
     "resident_certificate_of_a_male": (
         {"kind": "resident_certificate", "gender": "male", "regions": "B"},
         ["--kind", "resident", "--gender", "male", "--region", "B"]),
+    "category_implies_a_resident_certificate": ({"category": "mainland_china"}, ["--category", "mainland_china"]),
+    "unique": ({"unique": True, "regions": "A", "gender": "male"}, ["--unique", "--region", "A", "--gender", "male"]),
+    "unique_of_a_category": (
+        {"unique": True, "category": "hong_kong_or_macao", "regions": "Z"},
+        ["--unique", "--category", "hong_kong_or_macao", "--region", "Z"]),
 }
 
 
@@ -30,6 +35,12 @@ def test_generate_makes_the_companions_numbers(companion, options, flags, seed):
     flags = ["--seed", str(options["seed"]), *flags]
     expected = companion("generate", "--count", "200", *flags).decode().split()
     assert varnolt.generate(200, **options) == expected
+
+
+def test_unique_numbers_never_repeat():
+    numbers = varnolt.generate(100_000, seed=3, regions="A", gender="male", category="foreign_or_stateless",
+                               unique=True)
+    assert len(set(numbers)) == len(numbers)
 
 
 def test_every_generated_number_is_valid_and_of_its_options():
@@ -63,9 +74,15 @@ def test_count_zero_makes_none():
     ({"gender": 1}, ValueError, "gender must be one of"),
     ({"kind": "national"}, ValueError, "kind must be one of"),
     ({"kind": "legacy_resident_certificate"}, ValueError, "cannot be generated"),
+    ({"category": "martian"}, ValueError, "category must be one of 'foreign_or_stateless'"),
+    ({"category": "mainland_china", "kind": "national_id"}, ValueError, "category is for resident certificates"),
+    ({"unique": 1}, TypeError, "unique must be bool"),
+    ({"count": 1_000_001, "unique": True, "regions": "A", "gender": "male", "category": "mainland_china"},
+     ValueError, "unique: the options allow fewer than 1000001"),
 ], ids=["negative_count", "float_count", "bool_count", "negative_seed", "seed_past_64_bits", "seed_as_text",
         "digit_among_regions", "any_among_letters", "regions_as_bytes", "non_text_region", "unknown_gender",
-        "gender_as_number", "kind_in_the_companions_flag_spelling", "legacy_kind"])
+        "gender_as_number", "kind_in_the_companions_flag_spelling", "legacy_kind", "unknown_category",
+        "category_of_a_national_id", "unique_as_int", "unique_beyond_what_the_options_allow"])
 def test_bad_option_is_refused_by_name(options, error, message):
     with pytest.raises(error, match=message):
         varnolt.generate(**options)

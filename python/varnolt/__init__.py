@@ -53,6 +53,7 @@ _REASONS, _KINDS, _CATEGORIES, _GENDERS, _REGIONS = _varnolt.code_tables()
 # The library's values for the options, found by their codes.
 _GENDER_VALUES = {code: value for value, code in enumerate(_GENDERS) if code is not None}
 _KIND_VALUES = {code: value for value, code in enumerate(_KINDS) if code is not None}
+_CATEGORY_VALUES = {code: value for value, code in enumerate(_CATEGORIES) if code is not None}
 
 
 # The per-text calls are the module's own functions, with no Python frame
@@ -90,7 +91,7 @@ def generate(
     seed: Optional[int] = None,
     regions: Union[None, str, Iterable[str]] = None,
     gender: Optional[str] = None,
-    kind: str = "national_id",
+    kind: Optional[str] = None,
     category: Optional[str] = None,
     unique: bool = False,
 ) -> List[str]:
@@ -100,9 +101,12 @@ def generate(
     ``varnolt-cli generate --seed`` prints. regions takes what the
     companion's ``--region`` takes (``"A,F"``, ``"AF"``, ``"any"``) or an
     iterable of letters; None is all 26. gender is ``"male"``,
-    ``"female"`` or None for either; kind is ``"national_id"`` or
-    ``"resident_certificate"``. Without a seed, the seed is drawn from the
-    system's random source.
+    ``"female"`` or None for either; kind is ``"national_id"`` (the
+    default) or ``"resident_certificate"``; category, a resident
+    certificate's holder as a reading names it (``"mainland_china"``...),
+    implies a resident certificate. unique makes no number twice, and a
+    count beyond what the options allow is a ValueError. Without a seed,
+    the seed is drawn from the system's random source.
 
     Generated numbers follow the rules, so any of them may belong to a
     real person: they are for testing only.
@@ -117,24 +121,33 @@ def generate(
         raise TypeError(f"seed must be int or None, not {type(seed).__name__}")
     elif not 0 <= seed < 2**64:
         raise ValueError(f"seed must be from 0 to 2**64 - 1, not {seed}")
-    if category is not None or unique:
-        raise NotImplementedError("category and unique wait for libvarnolt's C interface to take them")
+    if not isinstance(unique, bool):
+        raise TypeError(f"unique must be bool, not {type(unique).__name__}")
     gender_value = _choice("gender", gender, _GENDER_VALUES)
+    category_value = _choice("category", category, _CATEGORY_VALUES)
+    if kind is None:
+        kind = "resident_certificate" if category is not None else "national_id"
     if not isinstance(kind, str) or kind not in _KIND_VALUES:
         choices = ", ".join(repr(code) for code in _KIND_VALUES)
-        raise ValueError(f"kind must be one of {choices}, not {kind!r}")
+        raise ValueError(f"kind must be one of {choices} or None, not {kind!r}")
+    kind_value = _KIND_VALUES[kind]
     letters = _regions_option(regions)
     # Each option on its own, so that the message names the one refused.
+    national = _KIND_VALUES["national_id"]
     try:
-        _varnolt.generate(0, 0, letters, 0, _KIND_VALUES["national_id"])
+        _varnolt.generate(0, 0, letters, 0, national, 0, False)
     except ValueError:
         raise ValueError(
             f"regions must be region letters, as in 'A,F', 'AF' or 'any', not {regions!r}") from None
     try:
-        _varnolt.generate(0, 0, None, 0, _KIND_VALUES[kind])
+        _varnolt.generate(0, 0, None, 0, kind_value, 0, False)
     except ValueError:
         raise ValueError(f"kind {kind!r} cannot be generated") from None
-    return _varnolt.generate(count, seed, letters, gender_value, _KIND_VALUES[kind])
+    try:
+        _varnolt.generate(0, 0, None, 0, kind_value, category_value, False)
+    except ValueError:
+        raise ValueError(f"category is for resident certificates, not with kind {kind!r}") from None
+    return _varnolt.generate(count, seed, letters, gender_value, kind_value, category_value, unique)
 
 
 def regions() -> List[Region]:

@@ -3,6 +3,7 @@
     python -m varnolt check [FILE...]
     python -m varnolt generate [--count N] [--seed N] [--region LETTERS]
                                [--gender male|female] [--kind KIND]
+                               [--category CATEGORY] [--unique]
 
 check reads one number a line from each file, or from standard input, and
 prints for each non-blank line its number, the plain form (- when
@@ -42,7 +43,8 @@ def _check(arguments: argparse.Namespace) -> int:
 
 def _generate(arguments: argparse.Namespace) -> int:
     numbers = varnolt.generate(arguments.count, seed=arguments.seed, regions=arguments.region,
-                               gender=arguments.gender, kind=arguments.kind)
+                               gender=arguments.gender, kind=arguments.kind, category=arguments.category,
+                               unique=arguments.unique)
     sys.stdout.write("".join(number + "\n" for number in numbers))
     return 0
 
@@ -60,7 +62,9 @@ def _parser() -> argparse.ArgumentParser:
     generate.add_argument("--seed", type=int, help="the same seed and options give the same numbers")
     generate.add_argument("--region", help="region letters, as in A,F or AF; any for all 26 (the default)")
     generate.add_argument("--gender", help="male or female (default either)")
-    generate.add_argument("--kind", default="national_id", help="national_id (the default) or resident_certificate")
+    generate.add_argument("--kind", help="national_id (the default) or resident_certificate")
+    generate.add_argument("--category", help="a resident certificate's holder, as check names it; implies --kind resident_certificate")
+    generate.add_argument("--unique", action="store_true", help="never the same number twice")
     generate.set_defaults(run=_generate)
     return parser
 
@@ -70,7 +74,7 @@ def main(argv: Optional[List[str]] = None) -> int:
     arguments = parser.parse_args(argv)
     try:
         return arguments.run(arguments)
-    except (TypeError, ValueError, NotImplementedError) as error:
+    except (TypeError, ValueError) as error:
         print(f"{parser.prog}: {error}", file=sys.stderr)
         return 2
     except BrokenPipeError:
