@@ -25,7 +25,7 @@ import importlib.abc as _importlib_abc
 import importlib.util as _importlib_util
 import random as _random
 import sys as _sys
-from typing import Any, Iterable, List, Optional, Sequence, Union
+from typing import Any, Dict, Iterable, List, Optional, Sequence, Union
 
 from . import _varnolt
 from ._varnolt import Line, Reading, Region
@@ -64,11 +64,11 @@ read = _varnolt.read
 complete = _varnolt.complete
 
 
-def _choice(name: str, value: Any, values: dict) -> int:
+def _choice(name: str, value: Any, values: Dict[str, int]) -> int:
     if value is None:
         return 0
     if isinstance(value, str) and value in values:
-        return values[value]
+        return int(values[value])
     choices = ", ".join(repr(code) for code in values)
     raise ValueError(f"{name} must be one of {choices} or None, not {value!r}")
 
@@ -196,7 +196,7 @@ def read_lines_from(file: Any, piece_size: int = 1 << 20) -> Iterable[Line]:
 
 # --- columns ---------------------------------------------------------------
 
-def _numpy():
+def _numpy() -> Any:
     try:
         import numpy
     except ImportError:
@@ -204,9 +204,9 @@ def _numpy():
     return numpy
 
 
-def _pandas():
+def _pandas() -> Any:
     try:
-        import pandas
+        import pandas  # type: ignore
     except ImportError:
         return None
     return pandas
@@ -229,7 +229,7 @@ def _as_items(values: Any) -> Any:
     return values
 
 
-def is_valid_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
+def is_valid_many(values: Any) -> Any:
     """is_valid of every value in one call into the library: a NumPy
     boolean array (a list of bool without NumPy).
 
@@ -270,7 +270,7 @@ COLUMNS = ["valid", "number", "reason", "position", "kind", "category", "region"
            "expected_check_digit"]
 
 
-def read_many(values: Union[Iterable[Optional[Text]], Any]) -> Any:
+def read_many(values: Any) -> Any:
     """read of every value in one call into the library: a pandas
     DataFrame with one row for each value and the columns of a Reading
     (a list of Reading without pandas).
@@ -347,7 +347,7 @@ class _WhenPandasLoads(_importlib_abc.MetaPathFinder):
             exec_module(module)
             _register_accessor(module)
 
-        spec.loader.exec_module = exec_and_register  # type: ignore[method-assign]
+        spec.loader.exec_module = exec_and_register  # type: ignore
         return spec
 
 
