@@ -723,8 +723,26 @@ typedef struct {
     char padding[3];
 } column_reading;
 
-/* The layout varnolt/__init__.py reads with NumPy. */
-typedef char column_reading_is_24_bytes[sizeof(column_reading) == 24 ? 1 : -1];
+/* column_layout() -> (size, ((name, NumPy format, offset), ...)): the
+ * record of read_column, told to the Python face rather than typed again
+ * there. */
+static PyObject *py_column_layout(PyObject *module, PyObject *unused)
+{
+    (void)module;
+    (void)unused;
+    return Py_BuildValue(
+        "(n((ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)))", (Py_ssize_t)sizeof(column_reading),
+        "position", "=i4", (Py_ssize_t)offsetof(column_reading, position),
+        "valid", "i1", (Py_ssize_t)offsetof(column_reading, valid),
+        "reason", "i1", (Py_ssize_t)offsetof(column_reading, reason),
+        "kind", "i1", (Py_ssize_t)offsetof(column_reading, kind),
+        "category", "i1", (Py_ssize_t)offsetof(column_reading, category),
+        "gender", "i1", (Py_ssize_t)offsetof(column_reading, gender),
+        "expected_check_digit", "i1", (Py_ssize_t)offsetof(column_reading, expected_check_digit),
+        "region", "u1", (Py_ssize_t)offsetof(column_reading, region_letter),
+        "number", "S10", (Py_ssize_t)offsetof(column_reading, number),
+        "padding", "V3", (Py_ssize_t)offsetof(column_reading, padding));
+}
 
 static int read_item(PyObject *item, Py_ssize_t index, void *context)
 {
@@ -757,10 +775,8 @@ static int read_item(PyObject *item, Py_ssize_t index, void *context)
     return 0;
 }
 
-/* read_column(values) -> bytes of one 24-byte record for each value:
- * position (int32, native order), valid, reason, kind, category, gender,
- * expected check digit (int8 each, -1 for none), region letter (0 for
- * none), number (10 bytes, NULs when invalid), 3 bytes of padding. */
+/* read_column(values) -> bytes of one column_reading for each value, in
+ * the layout column_layout() tells. */
 static PyObject *py_read_column(PyObject *module, PyObject *values)
 {
     (void)module;
@@ -1202,6 +1218,7 @@ static PyMethodDef module_methods[] = {
     {"is_valid_fixed", py_is_valid_fixed, METH_VARARGS, "is_valid_fixed(data, width, ucs4) -> bytes"},
     {"read_column", py_read_column, METH_O, "read_column(values) -> bytes"},
     {"read_list", py_read_list, METH_O, "read_list(values) -> list of Reading"},
+    {"column_layout", py_column_layout, METH_NOARGS, "column_layout() -> (size, fields)"},
     {"code_tables", py_code_tables, METH_NOARGS, "code_tables() -> tuple of tuples"},
     {"regions", py_regions, METH_NOARGS, "regions() -> tuple of Region"},
     {"new_lines", py_new_lines, METH_NOARGS, "new_lines() -> LineChecker"},

@@ -252,19 +252,8 @@ def is_valid_many(values: Any) -> Any:
     return numpy.frombuffer(verdicts, dtype=numpy.bool_)
 
 
-# The records of _varnolt.read_column, field by field.
-_COLUMN_FIELDS = [
-    ("position", "<i4" if _sys.byteorder == "little" else ">i4"),
-    ("valid", "i1"),
-    ("reason", "i1"),
-    ("kind", "i1"),
-    ("category", "i1"),
-    ("gender", "i1"),
-    ("expected_check_digit", "i1"),
-    ("region", "u1"),
-    ("number", "S10"),
-    ("padding", "V3"),
-]
+# The records of _varnolt.read_column, as the module lays them out.
+_COLUMN_SIZE, _COLUMN_FIELDS = _varnolt.column_layout()
 
 COLUMNS = ["valid", "number", "reason", "position", "kind", "category", "region", "gender",
            "expected_check_digit"]
@@ -286,7 +275,11 @@ def read_many(values: Any) -> Any:
     items = _as_items(values)
     if isinstance(items, numpy.ndarray):
         items = items.tolist()
-    records = numpy.frombuffer(_varnolt.read_column(items), dtype=numpy.dtype(_COLUMN_FIELDS))
+    layout = numpy.dtype({"names": [name for name, _, _ in _COLUMN_FIELDS],
+                          "formats": [form for _, form, _ in _COLUMN_FIELDS],
+                          "offsets": [offset for _, _, offset in _COLUMN_FIELDS],
+                          "itemsize": _COLUMN_SIZE})
+    records = numpy.frombuffer(_varnolt.read_column(items), dtype=layout)
 
     def codes(table: Sequence[Optional[str]], column: Any) -> Any:
         return numpy.array(table, dtype=object)[column]
