@@ -1035,7 +1035,9 @@ static PyObject *checker_feed(PyObject *self, PyObject *argument)
         checker->given += consumed;
         piece += consumed;
         left -= consumed;
-        if (left == 0)
+        /* The library stops early only with its results full; a call that
+         * neither used nor wrote anything would never end the loop. */
+        if (left == 0 || (consumed == 0 && written == 0))
             break;
     }
     text_release(&t);
