@@ -74,6 +74,11 @@ def test_what_is_no_list_is_refused(value, error, message):
         varnolt.read_lines(value)
 
 
+def test_a_utf16_mark_cut_between_pieces_is_refused_too():
+    with pytest.raises(ValueError, match="UTF-16 byte-order mark"):
+        list(varnolt.read_lines_from(io.BytesIO(b"\xff\xfeA\x00"), 1))
+
+
 def test_regions_are_the_companions_in_the_windows_order(companion):
     listed = [tuple(row.split()) for row in companion("regions").decode().splitlines()]
     regions = varnolt.regions()
