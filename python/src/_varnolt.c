@@ -1,0 +1,1250 @@
+/* varnolt._varnolt: the C interface (varnolt.h) as CPython sees it.
+ *
+ * Built against the stable ABI of Python 3.9, so that one wheel serves
+ * every later Python: module state instead of globals, a heap type for the
+ * reading, multi-phase initialisation. Everything here converts: texts to
+ * UTF-8 with their length, the library's verdicts to Python objects. What
+ * makes a number valid, and every name a verdict carries, is asked of the
+ * library; varnolt/__init__.py holds the Python face over these calls.
+ */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <structmember.h>
+
+#include <varnolt/varnolt.h>
+
+#include <math.h>
+#include <string.h>
+
+/* --- the reading -------------------------------------------------------- */
+
+/* Reading's fields, in the order its repr shows them. */
+enum {
+    F_VALID,
+    F_NUMBER,
+    F_REASON,
+    F_POSITION,
+    F_KIND,
+    F_CATEGORY,
+    F_REGION,
+    F_GENDER,
+    F_EXPECTED,
+    FIELD_COUNT
+};
+
+static const char *const field_names[FIELD_COUNT] = {
+    "valid", "number", "reason", "position", "kind", "category", "region", "gender", "expected_check_digit",
+};
+
+/* Fields hold only str, int, bool and None, which cannot form a cycle, so
+ * the type stays out of the garbage collector. */
+typedef struct {
+    PyObject_HEAD
+    PyObject *fields[FIELD_COUNT];
+} ReadingObject;
+
+#define MEMBER(i, name, doc) {(char *)name, T_OBJECT_EX, offsetof(ReadingObject, fields) + (i) * sizeof(PyObject *), READONLY, doc}
+
+static PyMemberDef reading_members[] = {
+    MEMBER(F_VALID, "valid", "True when the text is a valid number."),
+    MEMBER(F_NUMBER, "number", "The plain form (capitals and ASCII digits) when valid, else None."),
+    MEMBER(F_REASON, "reason", "The first fault, such as 'wrong_check_digit'; None when valid."),
+    MEMBER(F_POSITION, "position", "The 1-based character of the fault; None for none or a wrong length."),
+    MEMBER(F_KIND, "kind", "'national_id', 'resident_certificate' or 'legacy_resident_certificate'; None when not read."),
+    MEMBER(F_CATEGORY, "category", "A resident certificate's holder, such as 'mainland_china'; None otherwise."),
+    MEMBER(F_REGION, "region", "The region as the companion's JSON names it, such as '台北市(A)'; None when not read."),
+    MEMBER(F_GENDER, "gender", "'male' or 'female'; None when not read."),
+    MEMBER(F_EXPECTED, "expected_check_digit", "The check digit the first nine characters call for, 0 to 9; None when not known."),
+    {NULL, 0, 0, 0, NULL},
+};
+
+static void reading_dealloc(PyObject *self)
+{
+    PyTypeObject *type = Py_TYPE(self);
+    ReadingObject *reading = (ReadingObject *)self;
+    for (int i = 0; i < FIELD_COUNT; ++i)
+        Py_CLEAR(reading->fields[i]);
+    freefunc free_object = (freefunc)PyType_GetSlot(type, Py_tp_free);
+    free_object(self);
+    Py_DECREF(type); /* instances of a heap type hold a reference to it */
+}
+
+static PyObject *reading_repr(PyObject *self)
+{
+    ReadingObject *reading = (ReadingObject *)self;
+    PyObject *parts = PyList_New(0);
+    if (parts == NULL)
+        return NULL;
+    PyObject *result = NULL;
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        PyObject *part = PyUnicode_FromFormat("%s=%R", field_names[i], reading->fields[i]);
+        if (part == NULL || PyList_Append(parts, part) < 0) {
+            Py_XDECREF(part);
+            goto done;
+        }
+        Py_DECREF(part);
+    }
+    PyObject *separator = PyUnicode_FromString(", ");
+    if (separator == NULL)
+        goto done;
+    PyObject *joined = PyUnicode_Join(separator, parts);
+    Py_DECREF(separator);
+    if (joined == NULL)
+        goto done;
+    result = PyUnicode_FromFormat("Reading(%U)", joined);
+    Py_DECREF(joined);
+done:
+    Py_DECREF(parts);
+    return result;
+}
+
+/* A new tuple of the fields, for equality, hashing and pickling. */
+static PyObject *reading_fields(ReadingObject *reading)
+{
+    PyObject *tuple = PyTuple_New(FIELD_COUNT);
+    if (tuple == NULL)
+        return NULL;
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        Py_INCREF(reading->fields[i]);
+        PyTuple_SetItem(tuple, i, reading->fields[i]);
+    }
+    return tuple;
+}
+
+static PyObject *reading_richcompare(PyObject *self, PyObject *other, int op)
+{
+    if (Py_TYPE(other) != Py_TYPE(self) || (op != Py_EQ && op != Py_NE))
+        Py_RETURN_NOTIMPLEMENTED;
+    PyObject *mine = reading_fields((ReadingObject *)self);
+    PyObject *theirs = mine ? reading_fields((ReadingObject *)other) : NULL;
+    PyObject *result = theirs ? PyObject_RichCompare(mine, theirs, op) : NULL;
+    Py_XDECREF(mine);
+    Py_XDECREF(theirs);
+    return result;
+}
+
+static Py_hash_t reading_hash(PyObject *self)
+{
+    PyObject *fields = reading_fields((ReadingObject *)self);
+    if (fields == NULL)
+        return -1;
+    Py_hash_t hash = PyObject_Hash(fields);
+    Py_DECREF(fields);
+    return hash;
+}
+
+/* A reading is true when the number is valid, as the C++ face's is. */
+static int reading_bool(PyObject *self)
+{
+    return ((ReadingObject *)self)->fields[F_VALID] == Py_True;
+}
+
+static PyObject *reading_new(PyTypeObject *type, PyObject *args, PyObject *kwargs);
+
+/* Pickled as its fields, which the type's constructor takes back. */
+static PyObject *reading_reduce(PyObject *self, PyObject *unused)
+{
+    (void)unused;
+    PyObject *fields = reading_fields((ReadingObject *)self);
+    if (fields == NULL)
+        return NULL;
+    PyObject *result = Py_BuildValue("(ON)", (PyObject *)Py_TYPE(self), fields);
+    return result;
+}
+
+static PyMethodDef reading_methods[] = {
+    {"__reduce__", reading_reduce, METH_NOARGS, NULL},
+    {NULL, NULL, 0, NULL},
+};
+
+/* Reading(*fields), the pickle's way back; readings come from read(). */
+static PyObject *reading_new(PyTypeObject *type, PyObject *args, PyObject *kwargs)
+{
+    if (kwargs != NULL && PyDict_Size(kwargs) != 0) {
+        PyErr_SetString(PyExc_TypeError, "Reading() takes no keyword arguments");
+        return NULL;
+    }
+    if (PyTuple_Size(args) != FIELD_COUNT) {
+        PyErr_Format(PyExc_TypeError, "Reading() takes %d fields", FIELD_COUNT);
+        return NULL;
+    }
+    allocfunc alloc = (allocfunc)PyType_GetSlot(type, Py_tp_alloc);
+    ReadingObject *reading = (ReadingObject *)alloc(type, 0);
+    if (reading == NULL)
+        return NULL;
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        reading->fields[i] = PyTuple_GetItem(args, i);
+        Py_INCREF(reading->fields[i]);
+    }
+    return (PyObject *)reading;
+}
+
+static PyType_Slot reading_slots[] = {
+    {Py_tp_doc, (void *)"What read() found in a text: frozen; true when the number is valid."},
+    {Py_tp_new, (void *)reading_new},
+    {Py_tp_dealloc, (void *)reading_dealloc},
+    {Py_tp_repr, (void *)reading_repr},
+    {Py_tp_richcompare, (void *)reading_richcompare},
+    {Py_tp_hash, (void *)reading_hash},
+    {Py_nb_bool, (void *)reading_bool},
+    {Py_tp_members, reading_members},
+    {Py_tp_methods, reading_methods},
+    {0, NULL},
+};
+
+static PyType_Spec reading_spec = {
+    "varnolt.Reading",
+    sizeof(ReadingObject),
+    0,
+    Py_TPFLAGS_DEFAULT,
+    reading_slots,
+};
+
+/* --- module state ------------------------------------------------------- */
+
+#define REASON_COUNT (VARNOLT_REASON_WRONG_CHECK_DIGIT + 1)
+#define KIND_COUNT (VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE + 1)
+#define CATEGORY_COUNT (VARNOLT_CATEGORY_MAINLAND_CHINA + 1)
+#define GENDER_COUNT (VARNOLT_GENDER_FEMALE + 1)
+#define LETTER_COUNT 26
+
+/* The library's codes as Python strings, made once, so that a reading
+ * shares them rather than making new ones; None stands for the library's
+ * "" (none or unknown). */
+typedef struct {
+    PyTypeObject *reading_type;
+    allocfunc reading_alloc;
+    PyTypeObject *line_type;
+    PyTypeObject *region_type;
+    PyTypeObject *checker_type;
+    PyObject *reasons[REASON_COUNT];
+    PyObject *kinds[KIND_COUNT];
+    PyObject *categories[CATEGORY_COUNT];
+    PyObject *genders[GENDER_COUNT];
+    PyObject *regions[LETTER_COUNT]; /* the window's list text of each region, by letter */
+    PyObject *digits[10];
+    PyObject *region_list; /* a tuple of Region, in the window's order */
+} module_state;
+
+static module_state *state_of(PyObject *module)
+{
+    return (module_state *)PyModule_GetState(module);
+}
+
+static int make_codes(PyObject **codes, int count, const char *(*code_of)(int))
+{
+    for (int i = 0; i < count; ++i) {
+        const char *code = code_of(i);
+        if (*code == '\0') {
+            Py_INCREF(Py_None);
+            codes[i] = Py_None;
+        } else if ((codes[i] = PyUnicode_InternFromString(code)) == NULL) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+static PyObject **all_objects(module_state *state, Py_ssize_t *count)
+{
+    /* Every PyObject* of the state after the type's alloc function. */
+    *count = (Py_ssize_t)((sizeof *state - offsetof(module_state, reasons)) / sizeof(PyObject *));
+    return state->reasons;
+}
+
+static int make_types(PyObject *module, module_state *state);
+static int make_regions(PyObject *module, module_state *state);
+
+static int module_exec(PyObject *module)
+{
+    module_state *state = state_of(module);
+    PyObject *type = PyType_FromSpec(&reading_spec);
+    if (type == NULL)
+        return -1;
+    state->reading_type = (PyTypeObject *)type;
+    state->reading_alloc = (allocfunc)PyType_GetSlot(state->reading_type, Py_tp_alloc);
+    Py_INCREF(type);
+    if (PyModule_AddObject(module, "Reading", type) < 0) {
+        Py_DECREF(type);
+        return -1;
+    }
+    if (make_codes(state->reasons, REASON_COUNT, varnolt_reason_code) < 0
+        || make_codes(state->kinds, KIND_COUNT, varnolt_kind_code) < 0
+        || make_codes(state->categories, CATEGORY_COUNT, varnolt_category_code) < 0
+        || make_codes(state->genders, GENDER_COUNT, varnolt_gender_code) < 0)
+        return -1;
+    for (int i = 0; i < LETTER_COUNT; ++i) {
+        Py_INCREF(Py_None);
+        state->regions[i] = Py_None;
+    }
+    if (make_types(module, state) < 0 || make_regions(module, state) < 0)
+        return -1;
+    for (int i = 0; i < 10; ++i)
+        if ((state->digits[i] = PyLong_FromLong(i)) == NULL)
+            return -1;
+    if (PyModule_AddStringConstant(module, "library_version", varnolt_version()) < 0)
+        return -1;
+    return 0;
+}
+
+static int module_traverse(PyObject *module, visitproc visit, void *arg)
+{
+    module_state *state = state_of(module);
+    if (state == NULL)
+        return 0;
+    Py_VISIT(state->reading_type);
+    Py_VISIT(state->line_type);
+    Py_VISIT(state->region_type);
+    Py_VISIT(state->checker_type);
+    Py_ssize_t count;
+    PyObject **objects = all_objects(state, &count);
+    for (Py_ssize_t i = 0; i < count; ++i)
+        Py_VISIT(objects[i]);
+    return 0;
+}
+
+static int module_clear(PyObject *module)
+{
+    module_state *state = state_of(module);
+    if (state == NULL)
+        return 0;
+    Py_CLEAR(state->reading_type);
+    Py_CLEAR(state->line_type);
+    Py_CLEAR(state->region_type);
+    Py_CLEAR(state->checker_type);
+    Py_ssize_t count;
+    PyObject **objects = all_objects(state, &count);
+    for (Py_ssize_t i = 0; i < count; ++i)
+        Py_CLEAR(objects[i]);
+    return 0;
+}
+
+static void module_free(void *module)
+{
+    module_clear((PyObject *)module);
+}
+
+/* --- texts -------------------------------------------------------------- */
+
+/* Most texts are a number with a few blanks: those are encoded on the
+ * stack. A str shows its characters only as code points under the stable
+ * ABI of 3.9 (PyUnicode_AsUTF8AndSize joins it in 3.10). */
+#define SMALL_TEXT 64
+
+typedef struct {
+    const char *data;
+    Py_ssize_t size;
+    char *heap; /* where a long str was encoded, or NULL */
+    char small[SMALL_TEXT * 4];
+} text;
+
+/* UTF-8 of code points. A lone surrogate, which a str may hold and UTF-8
+ * cannot, becomes U+FFFD: one character that is in no number, so that
+ * the library counts the same characters as Python does. */
+static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out)
+{
+    /* Most numbers are ASCII: those characters are copied in a loop of
+     * their own, which asks one question a character. */
+    Py_ssize_t ascii = 0;
+    while (ascii < count && points[ascii] < 0x80) {
+        out[ascii] = (char)points[ascii];
+        ++ascii;
+    }
+    unsigned char *p = (unsigned char *)out + ascii;
+    for (Py_ssize_t i = ascii; i < count; ++i) {
+        Py_UCS4 c = points[i];
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            *p++ = (unsigned char)c;
+        } else if (c < 0x800) {
+            *p++ = (unsigned char)(0xC0 | (c >> 6));
+            *p++ = (unsigned char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = (unsigned char)(0xE0 | (c >> 12));
+            *p++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+            *p++ = (unsigned char)(0x80 | (c & 0x3F));
+        } else {
+            *p++ = (unsigned char)(0xF0 | (c >> 18));
+            *p++ = (unsigned char)(0x80 | ((c >> 12) & 0x3F));
+            *p++ = (unsigned char)(0x80 | ((c >> 6) & 0x3F));
+            *p++ = (unsigned char)(0x80 | (c & 0x3F));
+        }
+    }
+    return (Py_ssize_t)(p - (unsigned char *)out);
+}
+
+/* TypeError: "<what> must be <wanted>, not <type name>". */
+static void wrong_type(const char *what, const char *wanted, PyObject *object)
+{
+    PyObject *name = PyObject_GetAttrString((PyObject *)Py_TYPE(object), "__name__");
+    if (name == NULL)
+        return;
+    PyErr_Format(PyExc_TypeError, "%s must be %s, not %S", what, wanted, name);
+    Py_DECREF(name);
+}
+
+/* 1 for a str, bytes or bytearray taken into *t; 0 for a value a column
+ * may hold where a text is missing (None, NaN); -1 with TypeError for any
+ * other value, or on a failure with its exception. */
+static int text_from(PyObject *object, text *t, const char *what)
+{
+    t->heap = NULL;
+    if (PyUnicode_Check(object)) {
+        Py_ssize_t length = PyUnicode_GetLength(object);
+        if (length < 0)
+            return -1;
+        if (length <= SMALL_TEXT) {
+            Py_UCS4 points[SMALL_TEXT];
+            if (length > 0 && PyUnicode_AsUCS4(object, points, SMALL_TEXT, 0) == NULL)
+                return -1;
+            t->size = encode_utf8(points, length, t->small);
+            t->data = t->small;
+            return 1;
+        }
+        if (length > PY_SSIZE_T_MAX / 4)
+            return PyErr_NoMemory(), -1;
+        Py_UCS4 *points = PyUnicode_AsUCS4Copy(object);
+        if (points == NULL)
+            return -1;
+        t->heap = PyMem_Malloc((size_t)length * 4);
+        if (t->heap == NULL) {
+            PyMem_Free(points);
+            PyErr_NoMemory();
+            return -1;
+        }
+        t->size = encode_utf8(points, length, t->heap);
+        t->data = t->heap;
+        PyMem_Free(points);
+        return 1;
+    }
+    if (PyBytes_Check(object)) {
+        char *data;
+        if (PyBytes_AsStringAndSize(object, &data, &t->size) < 0)
+            return -1;
+        t->data = data;
+        return 1;
+    }
+    if (PyByteArray_Check(object)) {
+        t->data = PyByteArray_AsString(object);
+        t->size = PyByteArray_Size(object);
+        return 1;
+    }
+    if (object == Py_None || (PyFloat_Check(object) && isnan(PyFloat_AsDouble(object)))) {
+        t->data = "";
+        t->size = 0;
+        return 0;
+    }
+    wrong_type(what, "str or bytes", object);
+    return -1;
+}
+
+static void text_release(text *t)
+{
+    PyMem_Free(t->heap);
+    t->heap = NULL;
+}
+
+/* A str or bytes, never a missing value, where one text is asked for. */
+static int single_text(PyObject *object, text *t, const char *what)
+{
+    int found = text_from(object, t, what);
+    if (found == 0) {
+        wrong_type(what, "str or bytes", object);
+        return -1;
+    }
+    return found;
+}
+
+/* --- one text ----------------------------------------------------------- */
+
+static PyObject *field(PyObject **codes, int count, int value)
+{
+    PyObject *object = value >= 0 && value < count ? codes[value] : Py_None;
+    Py_INCREF(object);
+    return object;
+}
+
+static PyObject *int_or_none(int value)
+{
+    if (value <= 0)
+        Py_RETURN_NONE;
+    return PyLong_FromLong(value);
+}
+
+static PyObject *reading_from(module_state *state, const varnolt_reading *r)
+{
+    ReadingObject *reading = (ReadingObject *)state->reading_alloc(state->reading_type, 0);
+    if (reading == NULL)
+        return NULL;
+    PyObject **f = reading->fields;
+    f[F_VALID] = PyBool_FromLong(r->valid);
+    f[F_NUMBER] = r->valid ? PyUnicode_FromStringAndSize(r->number, VARNOLT_NUMBER_SIZE - 1) : (Py_INCREF(Py_None), Py_None);
+    f[F_REASON] = field(state->reasons, REASON_COUNT, r->reason);
+    f[F_POSITION] = int_or_none(r->position);
+    f[F_KIND] = field(state->kinds, KIND_COUNT, r->kind);
+    f[F_CATEGORY] = field(state->categories, CATEGORY_COUNT, r->category);
+    f[F_REGION] = field(state->regions, LETTER_COUNT, r->region_letter - 'A');
+    f[F_GENDER] = field(state->genders, GENDER_COUNT, r->gender);
+    f[F_EXPECTED] = field(state->digits, 10, r->expected_check_digit);
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        if (f[i] == NULL) {
+            Py_DECREF(reading);
+            return NULL;
+        }
+    }
+    return (PyObject *)reading;
+}
+
+static PyObject *status_error(int status)
+{
+    PyErr_Format(status == VARNOLT_INTERNAL_ERROR ? PyExc_MemoryError : PyExc_ValueError, "%s (%s)",
+                 varnolt_status_message(status), varnolt_status_name(status));
+    return NULL;
+}
+
+static PyObject *py_is_valid(PyObject *module, PyObject *argument)
+{
+    (void)module;
+    text t;
+    if (single_text(argument, &t, "text") < 0)
+        return NULL;
+    int valid = varnolt_is_valid(t.data, (size_t)t.size);
+    text_release(&t);
+    return PyBool_FromLong(valid);
+}
+
+static PyObject *py_read(PyObject *module, PyObject *argument)
+{
+    text t;
+    if (single_text(argument, &t, "text") < 0)
+        return NULL;
+    varnolt_reading r;
+    memset(&r, 0, sizeof r);
+    r.struct_size = sizeof r;
+    int status = varnolt_read(t.data, (size_t)t.size, &r);
+    text_release(&t);
+    if (status != VARNOLT_OK)
+        return status_error(status);
+    return reading_from(state_of(module), &r);
+}
+
+static PyObject *py_complete(PyObject *module, PyObject *argument)
+{
+    (void)module;
+    text t;
+    if (single_text(argument, &t, "prefix") < 0)
+        return NULL;
+    char number[VARNOLT_NUMBER_SIZE];
+    int status = varnolt_complete(t.data, (size_t)t.size, number);
+    text_release(&t);
+    if (status == VARNOLT_NOT_A_PREFIX) {
+        PyErr_Format(PyExc_ValueError, "%R is not the first nine characters of a number", argument);
+        return NULL;
+    }
+    if (status != VARNOLT_OK)
+        return status_error(status);
+    return PyUnicode_FromStringAndSize(number, VARNOLT_NUMBER_SIZE - 1);
+}
+
+/* generate(count, seed, regions, gender, kind, category, unique): the
+ * options already spelled as the library takes them; the Python face
+ * names them. */
+static PyObject *py_generate(PyObject *module, PyObject *args)
+{
+    (void)module;
+    Py_ssize_t count;
+    unsigned long long seed;
+    const char *regions;
+    int gender, kind, category, unique;
+    if (!PyArg_ParseTuple(args, "nKziiip:generate", &count, &seed, &regions, &gender, &kind, &category, &unique))
+        return NULL;
+    if (count < 0) {
+        PyErr_Format(PyExc_ValueError, "count must be 0 or more, not %zd", count);
+        return NULL;
+    }
+    varnolt_generation options = VARNOLT_GENERATION_INIT;
+    options.regions = regions;
+    options.gender = gender;
+    options.kind = kind;
+    options.seed = seed;
+    options.category = category;
+    options.unique = unique;
+    /* Options first, so that a bad one costs no buffer of count numbers. */
+    int status = varnolt_generate(&options, 0, NULL, 0);
+    if (status != VARNOLT_OK)
+        return status_error(status);
+    if ((size_t)count > PY_SSIZE_T_MAX / VARNOLT_NUMBER_SIZE)
+        return PyErr_NoMemory();
+    char *buffer = PyMem_Malloc((size_t)count * VARNOLT_NUMBER_SIZE + 1);
+    if (buffer == NULL)
+        return PyErr_NoMemory();
+    PyObject *numbers = NULL;
+    Py_BEGIN_ALLOW_THREADS
+    status = varnolt_generate(&options, (size_t)count, buffer, (size_t)count * VARNOLT_NUMBER_SIZE + 1);
+    Py_END_ALLOW_THREADS
+    if (status == VARNOLT_NOT_ENOUGH_NUMBERS) {
+        PyErr_Format(PyExc_ValueError, "unique: the options allow fewer than %zd different numbers", count);
+        goto done;
+    }
+    if (status != VARNOLT_OK) {
+        status_error(status);
+        goto done;
+    }
+    if ((numbers = PyList_New(count)) == NULL)
+        goto done;
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject *number = PyUnicode_FromStringAndSize(buffer + i * VARNOLT_NUMBER_SIZE, VARNOLT_NUMBER_SIZE - 1);
+        if (number == NULL) {
+            Py_CLEAR(numbers);
+            goto done;
+        }
+        PyList_SetItem(numbers, i, number);
+    }
+done:
+    PyMem_Free(buffer);
+    return numbers;
+}
+
+/* --- columns ------------------------------------------------------------ */
+
+/* Calls each(item, index, context) for every item of an iterable, with a
+ * fast path for lists and tuples; stops at the first failure. */
+typedef int (*item_visitor)(PyObject *item, Py_ssize_t index, void *context);
+
+static int visit_items(PyObject *values, item_visitor each, void *context)
+{
+    if (PyList_Check(values) || PyTuple_Check(values)) {
+        int is_list = PyList_Check(values);
+        /* A visitor calls no Python code, so the list cannot change size. */
+        Py_ssize_t count = is_list ? PyList_Size(values) : PyTuple_Size(values);
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            PyObject *item = is_list ? PyList_GetItem(values, i) : PyTuple_GetItem(values, i);
+            if (item == NULL || each(item, i, context) < 0)
+                return -1;
+        }
+        return 0;
+    }
+    PyObject *iterator = PyObject_GetIter(values);
+    if (iterator == NULL)
+        return -1;
+    PyObject *item;
+    Py_ssize_t i = 0;
+    int result = 0;
+    while ((item = PyIter_Next(iterator)) != NULL) {
+        result = each(item, i++, context);
+        Py_DECREF(item);
+        if (result < 0)
+            break;
+    }
+    Py_DECREF(iterator);
+    if (result < 0 || PyErr_Occurred())
+        return -1;
+    return 0;
+}
+
+/* A growing buffer of fixed-size records. */
+typedef struct {
+    char *data;
+    size_t size;
+    size_t capacity;
+} records;
+
+static void *records_add(records *r, size_t size)
+{
+    if (r->size + size > r->capacity) {
+        size_t capacity = r->capacity ? r->capacity * 2 : 1024;
+        while (capacity < r->size + size)
+            capacity *= 2;
+        char *data = PyMem_Realloc(r->data, capacity);
+        if (data == NULL) {
+            PyErr_NoMemory();
+            return NULL;
+        }
+        r->data = data;
+        r->capacity = capacity;
+    }
+    void *place = r->data + r->size;
+    r->size += size;
+    return place;
+}
+
+static int item_text(PyObject *item, Py_ssize_t index, text *t)
+{
+    int found = text_from(item, t, "an item");
+    if (found < 0 && PyErr_ExceptionMatches(PyExc_TypeError)) {
+        /* The item's place is written only when there is a fault to name. */
+        char what[48];
+        PyOS_snprintf(what, sizeof what, "item %zd", index);
+        PyErr_Clear();
+        wrong_type(what, "str, bytes or None", item);
+    }
+    return found;
+}
+
+static int is_valid_item(PyObject *item, Py_ssize_t index, void *context)
+{
+    text t;
+    if (item_text(item, index, &t) < 0)
+        return -1;
+    unsigned char *verdict = records_add(context, 1);
+    if (verdict != NULL)
+        *verdict = (unsigned char)varnolt_is_valid(t.data, (size_t)t.size);
+    text_release(&t);
+    return verdict == NULL ? -1 : 0;
+}
+
+static PyObject *records_to_bytes(records *r)
+{
+    PyObject *bytes = PyBytes_FromStringAndSize(r->data ? r->data : "", (Py_ssize_t)r->size);
+    PyMem_Free(r->data);
+    return bytes;
+}
+
+/* is_valid_column(values) -> bytes of 0 and 1, one for each value. */
+static PyObject *py_is_valid_column(PyObject *module, PyObject *values)
+{
+    (void)module;
+    records verdicts = {NULL, 0, 0};
+    if (visit_items(values, is_valid_item, &verdicts) < 0) {
+        PyMem_Free(verdicts.data);
+        return NULL;
+    }
+    return records_to_bytes(&verdicts);
+}
+
+/* One reading of a column, as read_column lays it out: the fields of
+ * varnolt_reading that a table shows, at fixed offsets. */
+typedef struct {
+    int32_t position;
+    int8_t valid, reason, kind, category, gender, expected_check_digit;
+    char region_letter;
+    char number[VARNOLT_NUMBER_SIZE - 1];
+    char padding[3];
+} column_reading;
+
+/* column_layout() -> (size, ((name, NumPy format, offset), ...)): the
+ * record of read_column, told to the Python face rather than typed again
+ * there. */
+static PyObject *py_column_layout(PyObject *module, PyObject *unused)
+{
+    (void)module;
+    (void)unused;
+    return Py_BuildValue(
+        "(n((ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)(ssn)))", (Py_ssize_t)sizeof(column_reading),
+        "position", "=i4", (Py_ssize_t)offsetof(column_reading, position),
+        "valid", "i1", (Py_ssize_t)offsetof(column_reading, valid),
+        "reason", "i1", (Py_ssize_t)offsetof(column_reading, reason),
+        "kind", "i1", (Py_ssize_t)offsetof(column_reading, kind),
+        "category", "i1", (Py_ssize_t)offsetof(column_reading, category),
+        "gender", "i1", (Py_ssize_t)offsetof(column_reading, gender),
+        "expected_check_digit", "i1", (Py_ssize_t)offsetof(column_reading, expected_check_digit),
+        "region", "u1", (Py_ssize_t)offsetof(column_reading, region_letter),
+        "number", "S10", (Py_ssize_t)offsetof(column_reading, number),
+        "padding", "V3", (Py_ssize_t)offsetof(column_reading, padding));
+}
+
+static int read_item(PyObject *item, Py_ssize_t index, void *context)
+{
+    text t;
+    if (item_text(item, index, &t) < 0)
+        return -1;
+    varnolt_reading r;
+    memset(&r, 0, sizeof r);
+    r.struct_size = sizeof r;
+    int status = varnolt_read(t.data, (size_t)t.size, &r);
+    text_release(&t);
+    if (status != VARNOLT_OK) {
+        status_error(status);
+        return -1;
+    }
+    column_reading *out = records_add(context, sizeof *out);
+    if (out == NULL)
+        return -1;
+    memset(out, 0, sizeof *out);
+    out->position = r.position;
+    out->valid = (int8_t)r.valid;
+    out->reason = (int8_t)r.reason;
+    out->kind = (int8_t)r.kind;
+    out->category = (int8_t)r.category;
+    out->gender = (int8_t)r.gender;
+    out->expected_check_digit = (int8_t)r.expected_check_digit;
+    out->region_letter = r.region_letter;
+    if (r.valid)
+        memcpy(out->number, r.number, sizeof out->number);
+    return 0;
+}
+
+/* read_column(values) -> bytes of one column_reading for each value, in
+ * the layout column_layout() tells. */
+static PyObject *py_read_column(PyObject *module, PyObject *values)
+{
+    (void)module;
+    records readings = {NULL, 0, 0};
+    if (visit_items(values, read_item, &readings) < 0) {
+        PyMem_Free(readings.data);
+        return NULL;
+    }
+    return records_to_bytes(&readings);
+}
+
+typedef struct {
+    module_state *state;
+    PyObject *list;
+} reading_list;
+
+static int read_list_item(PyObject *item, Py_ssize_t index, void *context)
+{
+    reading_list *readings = context;
+    text t;
+    if (item_text(item, index, &t) < 0)
+        return -1;
+    varnolt_reading r;
+    memset(&r, 0, sizeof r);
+    r.struct_size = sizeof r;
+    int status = varnolt_read(t.data, (size_t)t.size, &r);
+    text_release(&t);
+    if (status != VARNOLT_OK) {
+        status_error(status);
+        return -1;
+    }
+    PyObject *reading = reading_from(readings->state, &r);
+    if (reading == NULL)
+        return -1;
+    int appended = PyList_Append(readings->list, reading);
+    Py_DECREF(reading);
+    return appended;
+}
+
+/* read_list(values) -> a list of Reading, one for each value. */
+static PyObject *py_read_list(PyObject *module, PyObject *values)
+{
+    reading_list readings = {state_of(module), PyList_New(0)};
+    if (readings.list == NULL)
+        return NULL;
+    if (visit_items(values, read_list_item, &readings) < 0) {
+        Py_DECREF(readings.list);
+        return NULL;
+    }
+    return readings.list;
+}
+
+/* is_valid_fixed(data, width, ucs4) -> bytes of 0 and 1: NumPy's fixed-width
+ * strings as they lie in memory, UCS-4 (dtype 'U') or bytes (dtype 'S'),
+ * each padded with NULs that are no part of it. */
+static PyObject *py_is_valid_fixed(PyObject *module, PyObject *args)
+{
+    (void)module;
+    const char *data;
+    Py_ssize_t size, width;
+    int ucs4;
+    if (!PyArg_ParseTuple(args, "y#np:is_valid_fixed", &data, &size, &width, &ucs4))
+        return NULL;
+    Py_ssize_t unit = ucs4 ? 4 : 1;
+    if (width <= 0 || width % unit != 0 || size % width != 0) {
+        PyErr_Format(PyExc_ValueError, "%zd bytes are no whole number of items of %zd bytes", size, width);
+        return NULL;
+    }
+    Py_ssize_t count = size / width;
+    PyObject *verdicts = PyBytes_FromStringAndSize(NULL, count);
+    if (verdicts == NULL)
+        return NULL;
+    char *out = PyBytes_AsString(verdicts);
+    char *utf8 = ucs4 ? PyMem_Malloc((size_t)width) : NULL;
+    if (ucs4 && utf8 == NULL) {
+        Py_DECREF(verdicts);
+        return PyErr_NoMemory();
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        const char *item = data + i * width;
+        Py_ssize_t length = width / unit;
+        if (ucs4) {
+            Py_UCS4 points[SMALL_TEXT];
+            const Py_UCS4 *source = (const Py_UCS4 *)(const void *)item;
+            /* The items of a bytes object need not be aligned for UCS4. */
+            while (length > 0) {
+                Py_UCS4 last;
+                memcpy(&last, item + (length - 1) * 4, 4);
+                if (last != 0)
+                    break;
+                --length;
+            }
+            Py_ssize_t written = 0;
+            for (Py_ssize_t done = 0; done < length; done += SMALL_TEXT) {
+                Py_ssize_t n = length - done < SMALL_TEXT ? length - done : SMALL_TEXT;
+                memcpy(points, (const char *)(source + done), (size_t)n * 4);
+                written += encode_utf8(points, n, utf8 + written);
+            }
+            out[i] = (char)varnolt_is_valid(utf8, (size_t)written);
+        } else {
+            while (length > 0 && item[length - 1] == '\0')
+                --length;
+            out[i] = (char)varnolt_is_valid(item, (size_t)length);
+        }
+    }
+    PyMem_Free(utf8);
+    return verdicts;
+}
+
+/* --- regions and lines -------------------------------------------------- */
+
+static PyStructSequence_Field region_fields[] = {
+    {"letter", "The region's letter, 'A' to 'Z'."},
+    {"code", "The two digits the letter stands for in the check-digit sum, such as '10'."},
+    {"name", "The region's Chinese name, such as '台北市'."},
+    {"label", "The desktop window's list text, such as '台北市(A)': a reading's region."},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc region_desc = {
+    "varnolt.Region", "A region of household registration: regions() lists them in the window's order.",
+    region_fields, 4,
+};
+
+static PyStructSequence_Field line_fields[] = {
+    {"line", "The 1-based line number, blank lines counted."},
+    {"input", "The line's text with the blanks around it trimmed, cut when the line was too long."},
+    {"cut", "True when the line was longer than its kept input."},
+    {"reading", "The line's Reading."},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc line_desc = {
+    "varnolt.Line", "A non-blank line of a list, as read_lines() reads it.", line_fields, 4,
+};
+
+/* A list being checked in pieces: the library's state, and the module
+ * whose state makes the readings (a type of the stable ABI of 3.9 cannot
+ * find its module by itself). */
+typedef struct {
+    PyObject_HEAD
+    varnolt_lines *lines;
+    PyObject *module;
+    unsigned long long given; /* bytes given since the state was new or finished */
+} CheckerObject;
+
+static void checker_dealloc(PyObject *self)
+{
+    PyTypeObject *type = Py_TYPE(self);
+    CheckerObject *checker = (CheckerObject *)self;
+    varnolt_lines_free(checker->lines);
+    Py_CLEAR(checker->module);
+    freefunc free_object = (freefunc)PyType_GetSlot(type, Py_tp_free);
+    free_object(self);
+    Py_DECREF(type);
+}
+
+static PyObject *line_from(module_state *state, const varnolt_line *l, const char *input, size_t length)
+{
+    varnolt_reading r;
+    memset(&r, 0, sizeof r);
+    r.valid = l->valid;
+    r.reason = l->reason;
+    r.position = l->position;
+    r.kind = l->kind;
+    r.category = l->category;
+    r.gender = l->gender;
+    r.expected_check_digit = l->expected_check_digit;
+    r.region_letter = l->region_letter;
+    memcpy(r.number, l->number, sizeof r.number);
+    PyObject *line = PyStructSequence_New(state->line_type);
+    if (line == NULL)
+        return NULL;
+    PyObject *items[4] = {
+        PyLong_FromUnsignedLongLong(l->line),
+        /* The kept text as it was given: broken UTF-8 stays, escaped. */
+        PyUnicode_DecodeUTF8(input, (Py_ssize_t)length, "surrogateescape"),
+        PyBool_FromLong(l->cut),
+        reading_from(state, &r),
+    };
+    int failed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (items[i] == NULL)
+            failed = 1;
+        else
+            PyStructSequence_SetItem(line, i, items[i]);
+    }
+    if (failed) {
+        Py_DECREF(line);
+        return NULL;
+    }
+    return line;
+}
+
+#define RESULTS_AT_ONCE 256
+
+/* Turns the results of one call into Lines at the end of list. */
+static int append_lines(CheckerObject *checker, const varnolt_line *results, size_t written, const char *piece,
+                        unsigned long long piece_start, PyObject *list)
+{
+    module_state *state = state_of(checker->module);
+    for (size_t i = 0; i < written; ++i) {
+        const char *input;
+        size_t length = results[i].input_length;
+        if (results[i].input_start < piece_start) {
+            input = varnolt_lines_carried(checker->lines, &length);
+            if (input == NULL) {
+                input = "";
+                length = 0;
+            }
+        } else {
+            input = piece + (results[i].input_start - piece_start);
+        }
+        PyObject *line = line_from(state, &results[i], input, length);
+        if (line == NULL || PyList_Append(list, line) < 0) {
+            Py_XDECREF(line);
+            return -1;
+        }
+        Py_DECREF(line);
+    }
+    return 0;
+}
+
+static PyObject *lines_error(int status)
+{
+    if (status == VARNOLT_UTF16_TEXT) {
+        PyErr_SetString(PyExc_ValueError, "the list begins with a UTF-16 byte-order mark: decode it first");
+        return NULL;
+    }
+    return status_error(status);
+}
+
+/* feed(text) -> list of Line: the lines that end in this piece. */
+static PyObject *checker_feed(PyObject *self, PyObject *argument)
+{
+    CheckerObject *checker = (CheckerObject *)self;
+    text t;
+    if (single_text(argument, &t, "text") < 0)
+        return NULL;
+    PyObject *list = PyList_New(0);
+    varnolt_line results[RESULTS_AT_ONCE];
+    const char *piece = t.data;
+    size_t left = (size_t)t.size;
+    while (list != NULL) {
+        size_t consumed = 0, written = 0;
+        int status = varnolt_lines_check(checker->lines, piece, left, &consumed, results, sizeof results[0],
+                                         RESULTS_AT_ONCE, &written);
+        if (status != VARNOLT_OK) {
+            lines_error(status);
+            Py_CLEAR(list);
+            break;
+        }
+        unsigned long long piece_start = checker->given;
+        if (append_lines(checker, results, written, piece, piece_start, list) < 0)
+            Py_CLEAR(list);
+        checker->given += consumed;
+        piece += consumed;
+        left -= consumed;
+        /* The library stops early only with its results full; a call that
+         * neither used nor wrote anything would never end the loop. */
+        if (left == 0 || (consumed == 0 && written == 0))
+            break;
+    }
+    text_release(&t);
+    return list;
+}
+
+/* finish() -> list of Line: the last line when it has no line end. */
+static PyObject *checker_finish(PyObject *self, PyObject *unused)
+{
+    (void)unused;
+    CheckerObject *checker = (CheckerObject *)self;
+    varnolt_line results[1];
+    size_t written = 0;
+    int status = varnolt_lines_finish(checker->lines, results, sizeof results[0], 1, &written);
+    if (status != VARNOLT_OK)
+        return lines_error(status);
+    PyObject *list = PyList_New(0);
+    if (list != NULL && append_lines(checker, results, written, "", checker->given, list) < 0)
+        Py_CLEAR(list);
+    checker->given = 0;
+    return list;
+}
+
+static PyMethodDef checker_methods[] = {
+    {"feed", checker_feed, METH_O, "feed(text) -> list of Line: the lines that end in this piece"},
+    {"finish", checker_finish, METH_NOARGS, "finish() -> list of Line: the last line, when it has no line end"},
+    {NULL, NULL, 0, NULL},
+};
+
+static PyType_Slot checker_slots[] = {
+    {Py_tp_doc, (void *)"A list checked in pieces of any size; made by new_lines()."},
+    {Py_tp_dealloc, (void *)checker_dealloc},
+    {Py_tp_methods, checker_methods},
+    {0, NULL},
+};
+
+static PyType_Spec checker_spec = {
+    "varnolt._varnolt.LineChecker",
+    sizeof(CheckerObject),
+    0,
+    Py_TPFLAGS_DEFAULT,
+    checker_slots,
+};
+
+static PyObject *py_new_lines(PyObject *module, PyObject *unused)
+{
+    (void)unused;
+    module_state *state = state_of(module);
+    allocfunc alloc = (allocfunc)PyType_GetSlot(state->checker_type, Py_tp_alloc);
+    CheckerObject *checker = (CheckerObject *)alloc(state->checker_type, 0);
+    if (checker == NULL)
+        return NULL;
+    checker->lines = varnolt_lines_new();
+    if (checker->lines == NULL) {
+        Py_DECREF(checker);
+        return PyErr_NoMemory();
+    }
+    Py_INCREF(module);
+    checker->module = module;
+    checker->given = 0;
+    return (PyObject *)checker;
+}
+
+static int make_types(PyObject *module, module_state *state)
+{
+    (void)module;
+    state->line_type = PyStructSequence_NewType(&line_desc);
+    state->region_type = PyStructSequence_NewType(&region_desc);
+    state->checker_type = (PyTypeObject *)PyType_FromSpec(&checker_spec);
+    if (state->line_type == NULL || state->region_type == NULL || state->checker_type == NULL)
+        return -1;
+    Py_INCREF(state->line_type);
+    if (PyModule_AddObject(module, "Line", (PyObject *)state->line_type) < 0) {
+        Py_DECREF(state->line_type);
+        return -1;
+    }
+    Py_INCREF(state->region_type);
+    if (PyModule_AddObject(module, "Region", (PyObject *)state->region_type) < 0) {
+        Py_DECREF(state->region_type);
+        return -1;
+    }
+    return 0;
+}
+
+static int make_regions(PyObject *module, module_state *state)
+{
+    (void)module;
+    size_t count = varnolt_region_count();
+    PyObject *list = PyTuple_New((Py_ssize_t)count);
+    if (list == NULL)
+        return -1;
+    state->region_list = list;
+    for (size_t i = 0; i < count; ++i) {
+        varnolt_region r = VARNOLT_REGION_INIT;
+        int status = varnolt_region_at(i, &r);
+        if (status != VARNOLT_OK) {
+            status_error(status);
+            return -1;
+        }
+        PyObject *region = PyStructSequence_New(state->region_type);
+        if (region == NULL)
+            return -1;
+        PyTuple_SetItem(list, (Py_ssize_t)i, region);
+        PyObject *items[4] = {
+            PyUnicode_FromStringAndSize(&r.letter, 1),
+            PyUnicode_FromString(r.code),
+            PyUnicode_FromString(r.name),
+            PyUnicode_FromString(r.list_text),
+        };
+        for (int j = 0; j < 4; ++j) {
+            if (items[j] == NULL)
+                return -1;
+            PyStructSequence_SetItem(region, j, items[j]);
+        }
+        if (r.letter >= 'A' && r.letter <= 'Z') {
+            PyObject *old = state->regions[r.letter - 'A'];
+            Py_INCREF(items[3]);
+            state->regions[r.letter - 'A'] = items[3];
+            Py_XDECREF(old);
+        }
+    }
+    return 0;
+}
+
+static PyObject *py_regions(PyObject *module, PyObject *unused)
+{
+    (void)unused;
+    PyObject *list = state_of(module)->region_list;
+    Py_INCREF(list);
+    return list;
+}
+
+/* code_tables() -> (reasons, kinds, categories, genders, regions): each a
+ * tuple of the codes a reading carries, by the library's value, None for
+ * none; regions by letter A to Z. */
+static PyObject *tuple_of(PyObject **objects, int count)
+{
+    PyObject *tuple = PyTuple_New(count);
+    if (tuple == NULL)
+        return NULL;
+    for (int i = 0; i < count; ++i) {
+        Py_INCREF(objects[i]);
+        PyTuple_SetItem(tuple, i, objects[i]);
+    }
+    return tuple;
+}
+
+static PyObject *py_code_tables(PyObject *module, PyObject *unused)
+{
+    (void)unused;
+    module_state *state = state_of(module);
+    return Py_BuildValue("(NNNNN)", tuple_of(state->reasons, REASON_COUNT), tuple_of(state->kinds, KIND_COUNT),
+                         tuple_of(state->categories, CATEGORY_COUNT), tuple_of(state->genders, GENDER_COUNT),
+                         tuple_of(state->regions, LETTER_COUNT));
+}
+
+/* --- the module --------------------------------------------------------- */
+
+static PyMethodDef module_methods[] = {
+    {"is_valid", py_is_valid, METH_O,
+     "is_valid(text, /)\n--\n\n"
+     "True when text (str or bytes) is a valid number.\n\n"
+     "Blanks around it, small letters and the full-width forms of an input\n"
+     "method are accepted. Never raises on a str or bytes; any other type\n"
+     "is a TypeError."},
+    {"read", py_read, METH_O,
+     "read(text, /)\n--\n\n"
+     "Reads text (str or bytes) strictly into a frozen Reading.\n\n"
+     "A text that is not a number is still read: valid is False and reason\n"
+     "names the first fault, with the codes of the companion's JSON\n"
+     "(wrong_length, not_a_region_letter, second_character_not_allowed,\n"
+     "not_a_digit, wrong_check_digit). A Reading is true when the number\n"
+     "is valid."},
+    {"complete", py_complete, METH_O,
+     "complete(prefix, /)\n--\n\n"
+     "The number that the first nine characters in prefix begin, with its\n"
+     "check digit; ValueError when prefix is no such beginning."},
+    {"generate", py_generate, METH_VARARGS, "generate(count, seed, regions, gender, kind, category, unique) -> list of str"},
+    {"is_valid_column", py_is_valid_column, METH_O, "is_valid_column(values) -> bytes"},
+    {"is_valid_fixed", py_is_valid_fixed, METH_VARARGS, "is_valid_fixed(data, width, ucs4) -> bytes"},
+    {"read_column", py_read_column, METH_O, "read_column(values) -> bytes"},
+    {"read_list", py_read_list, METH_O, "read_list(values) -> list of Reading"},
+    {"column_layout", py_column_layout, METH_NOARGS, "column_layout() -> (size, fields)"},
+    {"code_tables", py_code_tables, METH_NOARGS, "code_tables() -> tuple of tuples"},
+    {"regions", py_regions, METH_NOARGS, "regions() -> tuple of Region"},
+    {"new_lines", py_new_lines, METH_NOARGS, "new_lines() -> LineChecker"},
+    {NULL, NULL, 0, NULL},
+};
+
+static PyModuleDef_Slot module_slots[] = {
+    {Py_mod_exec, (void *)module_exec},
+    {0, NULL},
+};
+
+static struct PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "varnolt._varnolt",
+    "The C interface of libvarnolt; use the package varnolt.",
+    sizeof(module_state),
+    module_methods,
+    module_slots,
+    module_traverse,
+    module_clear,
+    module_free,
+};
+
+PyMODINIT_FUNC PyInit__varnolt(void)
+{
+    return PyModuleDef_Init(&module_def);
+}

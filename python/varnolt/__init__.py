@@ -1,0 +1,350 @@
+"""Taiwanese identity-card and resident-certificate numbers: check, read,
+complete and make them.
+
+Every rule is libvarnolt's, reached through its C interface: this package
+converts values and names options, and decides nothing about a number.
+
+>>> import varnolt
+>>> varnolt.is_valid("A123456789")
+True
+>>> r = varnolt.read("A123456788")
+>>> r.reason, r.expected_check_digit
+('wrong_check_digit', 9)
+>>> varnolt.complete("A12345678")
+'A123456789'
+>>> varnolt.generate(3, seed=42)
+['F103413005', 'D213473595', 'H109186714']
+
+Generated numbers follow the rules, so any of them may belong to a real
+person: they are for testing only.
+"""
+
+from __future__ import annotations
+
+import importlib.abc as _importlib_abc
+import importlib.util as _importlib_util
+import random as _random
+import sys as _sys
+from typing import Any, Dict, Iterable, List, Optional, Sequence, Union
+
+from . import _varnolt
+from ._varnolt import Line, Reading, Region
+
+__all__ = [
+    "Line",
+    "Reading",
+    "Region",
+    "regions",
+    "read_lines",
+    "is_valid",
+    "read",
+    "complete",
+    "generate",
+    "is_valid_many",
+    "read_many",
+]
+
+__version__: str = _varnolt.library_version
+
+Text = Union[str, bytes]
+
+_REASONS, _KINDS, _CATEGORIES, _GENDERS, _REGIONS = _varnolt.code_tables()
+
+# The library's values for the options, found by their codes.
+_GENDER_VALUES = {code: value for value, code in enumerate(_GENDERS) if code is not None}
+_KIND_VALUES = {code: value for value, code in enumerate(_KINDS) if code is not None}
+_CATEGORY_VALUES = {code: value for value, code in enumerate(_CATEGORIES) if code is not None}
+
+
+# The per-text calls are the module's own functions, with no Python frame
+# between the caller and the library: a call costs little more than any
+# builtin's.
+is_valid = _varnolt.is_valid
+read = _varnolt.read
+complete = _varnolt.complete
+
+
+def _choice(name: str, value: Any, values: Dict[str, int]) -> int:
+    if value is None:
+        return 0
+    if isinstance(value, str) and value in values:
+        return int(values[value])
+    choices = ", ".join(repr(code) for code in values)
+    raise ValueError(f"{name} must be one of {choices} or None, not {value!r}")
+
+
+def _regions_option(regions: Union[None, str, Iterable[str]]) -> Optional[str]:
+    if regions is None or isinstance(regions, str):
+        return regions
+    if isinstance(regions, bytes):
+        raise TypeError("regions must be str or an iterable of str, not bytes")
+    letters = list(regions)
+    for letter in letters:
+        if not isinstance(letter, str):
+            raise TypeError(f"regions must hold str, not {type(letter).__name__}")
+    return ",".join(letters)
+
+
+def generate(
+    count: int = 1,
+    *,
+    seed: Optional[int] = None,
+    regions: Union[None, str, Iterable[str]] = None,
+    gender: Optional[str] = None,
+    kind: Optional[str] = None,
+    category: Optional[str] = None,
+    unique: bool = False,
+) -> List[str]:
+    """Makes count valid numbers.
+
+    For the same options and seed these are exactly the numbers that
+    ``varnolt-cli generate --seed`` prints. regions takes what the
+    companion's ``--region`` takes (``"A,F"``, ``"AF"``, ``"any"``) or an
+    iterable of letters; None is all 26. gender is ``"male"``,
+    ``"female"`` or None for either; kind is ``"national_id"`` (the
+    default) or ``"resident_certificate"``; category, a resident
+    certificate's holder as a reading names it (``"mainland_china"``...),
+    implies a resident certificate. unique makes no number twice, and a
+    count beyond what the options allow is a ValueError. Without a seed,
+    the seed is drawn from the system's random source.
+
+    Generated numbers follow the rules, so any of them may belong to a
+    real person: they are for testing only.
+    """
+    if not isinstance(count, int) or isinstance(count, bool):
+        raise TypeError(f"count must be int, not {type(count).__name__}")
+    if count < 0:
+        raise ValueError(f"count must be 0 or more, not {count}")
+    if seed is None:
+        seed = _random.SystemRandom().getrandbits(64)
+    elif not isinstance(seed, int) or isinstance(seed, bool):
+        raise TypeError(f"seed must be int or None, not {type(seed).__name__}")
+    elif not 0 <= seed < 2**64:
+        raise ValueError(f"seed must be from 0 to 2**64 - 1, not {seed}")
+    if not isinstance(unique, bool):
+        raise TypeError(f"unique must be bool, not {type(unique).__name__}")
+    gender_value = _choice("gender", gender, _GENDER_VALUES)
+    category_value = _choice("category", category, _CATEGORY_VALUES)
+    if kind is None:
+        kind = "resident_certificate" if category is not None else "national_id"
+    if not isinstance(kind, str) or kind not in _KIND_VALUES:
+        choices = ", ".join(repr(code) for code in _KIND_VALUES)
+        raise ValueError(f"kind must be one of {choices} or None, not {kind!r}")
+    kind_value = _KIND_VALUES[kind]
+    letters = _regions_option(regions)
+    # Each option on its own, so that the message names the one refused.
+    national = _KIND_VALUES["national_id"]
+    try:
+        _varnolt.generate(0, 0, letters, 0, national, 0, False)
+    except ValueError:
+        raise ValueError(
+            f"regions must be region letters, as in 'A,F', 'AF' or 'any', not {regions!r}") from None
+    try:
+        _varnolt.generate(0, 0, None, 0, kind_value, 0, False)
+    except ValueError:
+        raise ValueError(f"kind {kind!r} cannot be generated") from None
+    try:
+        _varnolt.generate(0, 0, None, 0, kind_value, category_value, False)
+    except ValueError:
+        raise ValueError(f"category is for resident certificates, not with kind {kind!r}") from None
+    return _varnolt.generate(count, seed, letters, gender_value, kind_value, category_value, unique)
+
+
+def regions() -> List[Region]:
+    """The 26 regions, in the order of the desktop window's list: each
+    with its letter, two-digit code, Chinese name and label (the list's
+    text, such as ``台北市(A)``, which is also a reading's region)."""
+    return list(_varnolt.regions())
+
+
+# Pieces of a str encoded at a time, so that a long text never needs its
+# whole UTF-8 copy beside it.
+_PIECE = 1 << 16
+
+
+def read_lines(text: Union[Text, bytearray]) -> List[Line]:
+    """Reads a list, one number a line, as ``varnolt-cli check`` reads a
+    file: a Line for each non-blank line, with its number (blank lines
+    counted), its input with the blanks around it trimmed, whether that
+    input was cut for being too long, and its Reading.
+
+    bytes are UTF-8 (a byte-order mark first is skipped; a UTF-16 one is a
+    ValueError: decode such a text first); bytes that are not UTF-8 stay
+    in the input as surrogate escapes.
+    """
+    checker = _varnolt.new_lines()
+    if isinstance(text, str):
+        lines = []
+        for start in range(0, len(text), _PIECE):
+            lines += checker.feed(text[start:start + _PIECE])
+    else:
+        lines = checker.feed(text)
+    return lines + checker.finish()
+
+
+def read_lines_from(file: Any, piece_size: int = 1 << 20) -> Iterable[Line]:
+    """The Lines of a binary file, read in pieces of piece_size bytes, so
+    that memory stays small whatever the file's size."""
+    checker = _varnolt.new_lines()
+    while True:
+        piece = file.read(piece_size)
+        if not piece:
+            break
+        yield from checker.feed(piece)
+    yield from checker.finish()
+
+
+# --- columns ---------------------------------------------------------------
+
+def _numpy() -> Any:
+    try:
+        import numpy
+    except ImportError:
+        return None
+    return numpy
+
+
+def _pandas() -> Any:
+    try:
+        import pandas  # type: ignore
+    except ImportError:
+        return None
+    return pandas
+
+
+def _is_instance(values: Any, module: str, name: str) -> bool:
+    # A value of a module's type means the module is loaded: asking costs
+    # no import.
+    loaded = _sys.modules.get(module)
+    return loaded is not None and isinstance(values, getattr(loaded, name))
+
+
+def _as_items(values: Any) -> Any:
+    """values as the C calls iterate them: pandas' missing values become
+    None, a NumPy array of objects a list."""
+    if _is_instance(values, "pandas", "Series"):
+        return values.to_numpy(dtype=object, na_value=None).tolist()
+    if _is_instance(values, "numpy", "ndarray"):
+        return values.ravel().tolist()
+    return values
+
+
+def is_valid_many(values: Any) -> Any:
+    """is_valid of every value in one call into the library: a NumPy
+    boolean array (a list of bool without NumPy).
+
+    values is any iterable of str or bytes, a NumPy array of strings or a
+    pandas Series. None and pandas' missing values are not valid numbers;
+    any other type is a TypeError naming its place.
+    """
+    numpy = _numpy()
+    if numpy is not None and _is_instance(values, "numpy", "ndarray") and values.dtype.kind in "US":
+        data = numpy.ascontiguousarray(values).tobytes()
+        width = values.dtype.itemsize
+        if width == 0:
+            verdicts = bytes(values.size)
+        else:
+            verdicts = _varnolt.is_valid_fixed(data, width, values.dtype.kind == "U")
+        return numpy.frombuffer(verdicts, dtype=numpy.bool_).reshape(values.shape)
+    verdicts = _varnolt.is_valid_column(_as_items(values))
+    if numpy is None:
+        return [bool(v) for v in verdicts]
+    return numpy.frombuffer(verdicts, dtype=numpy.bool_)
+
+
+# The records of _varnolt.read_column, as the module lays them out.
+_COLUMN_SIZE, _COLUMN_FIELDS = _varnolt.column_layout()
+
+COLUMNS = ["valid", "number", "reason", "position", "kind", "category", "region", "gender",
+           "expected_check_digit"]
+
+
+def read_many(values: Any) -> Any:
+    """read of every value in one call into the library: a pandas
+    DataFrame with one row for each value and the columns of a Reading
+    (a list of Reading without pandas).
+
+    A Series keeps its index. values is taken as is_valid_many takes it.
+    """
+    index = values.index if _is_instance(values, "pandas", "Series") else None
+    pandas = _pandas()
+    if pandas is None:
+        return _varnolt.read_list(_as_items(values))
+    import numpy
+
+    items = _as_items(values)
+    if isinstance(items, numpy.ndarray):
+        items = items.tolist()
+    layout = numpy.dtype({"names": [name for name, _, _ in _COLUMN_FIELDS],
+                          "formats": [form for _, form, _ in _COLUMN_FIELDS],
+                          "offsets": [offset for _, _, offset in _COLUMN_FIELDS],
+                          "itemsize": _COLUMN_SIZE})
+    records = numpy.frombuffer(_varnolt.read_column(items), dtype=layout)
+
+    def codes(table: Sequence[Optional[str]], column: Any) -> Any:
+        return numpy.array(table, dtype=object)[column]
+
+    valid = records["valid"].astype(bool)
+    number = records["number"].astype("U10").astype(object)
+    number[~valid] = None
+    region = records["region"].astype(numpy.intp)
+    known = region != 0
+    region_index = numpy.where(known, region - ord("A") + 1, 0)
+    position = records["position"]
+    expected = records["expected_check_digit"]
+    columns = {
+        "valid": valid,
+        "number": number,
+        "reason": codes(_REASONS, records["reason"]),
+        "position": pandas.arrays.IntegerArray(position.astype("int32"), position <= 0),
+        "kind": codes(_KINDS, records["kind"]),
+        "category": codes(_CATEGORIES, records["category"]),
+        "region": codes((None,) + tuple(_REGIONS), region_index),
+        "gender": codes(_GENDERS, records["gender"]),
+        "expected_check_digit": pandas.arrays.IntegerArray(expected.astype("int8"), expected < 0),
+    }
+    return pandas.DataFrame(columns, index=index)
+
+
+def _register_accessor(pandas: Any) -> None:
+    @pandas.api.extensions.register_series_accessor("varnolt")
+    class VarnoltAccessor:
+        """``series.varnolt.is_valid()`` and ``series.varnolt.read()``: a
+        column's numbers checked in one call, with the Series' index."""
+
+        def __init__(self, series: Any) -> None:
+            self._series = series
+
+        def is_valid(self) -> Any:
+            return pandas.Series(is_valid_many(self._series), index=self._series.index,
+                                 name=self._series.name)
+
+        def read(self) -> Any:
+            return read_many(self._series)
+
+
+class _WhenPandasLoads(_importlib_abc.MetaPathFinder):
+    """Registers the accessor once pandas is imported, so that importing
+    varnolt costs no import of pandas, in whichever order the two come."""
+
+    def find_spec(self, name: str, path: Any, target: Any = None) -> Any:
+        if name != "pandas":
+            return None
+        _sys.meta_path.remove(self)
+        spec = _importlib_util.find_spec(name)
+        if spec is None or spec.loader is None:
+            return spec
+        exec_module = spec.loader.exec_module
+
+        def exec_and_register(module: Any) -> None:
+            exec_module(module)
+            _register_accessor(module)
+
+        spec.loader.exec_module = exec_and_register  # type: ignore
+        return spec
+
+
+if "pandas" in _sys.modules:
+    _register_accessor(_sys.modules["pandas"])
+else:
+    _sys.meta_path.insert(0, _WhenPandasLoads())
