@@ -6,7 +6,8 @@
 // PAGE_FOLDER gets index.html, page.css and page.js, to be served by any
 // static server. SINGLE_FILE gets the same page with everything inside it,
 // which opens from disk; its policy allows its inline script and style by
-// their hashes, and still nothing from anywhere.
+// their hashes, and its worker from a blob of that script, and still
+// nothing from anywhere.
 //
 // page.js is one classic script: the loader, the module's bytes, the
 // package's bind() with its export taken off, and the page's own code.
@@ -70,6 +71,8 @@ let single = html;
 single = replaceOnce(single, "script-src 'self'", `script-src ${hash(script)}`);
 single = replaceOnce(single, "style-src 'self'", `style-src ${hash(style)}`);
 single = replaceOnce(single, "img-src 'self'", "img-src 'none'");
+// The worker is made from the inline script, as a blob.
+single = replaceOnce(single, "worker-src 'self'", 'worker-src blob:');
 single = replaceOnce(single, '<link rel="stylesheet" href="page.css">', `<style>${style}</style>`);
 single = replaceOnce(single, '<script src="page.js" defer></script>', `<script>${script}</script>`);
 writeFileSync(singleFile, single);
