@@ -256,6 +256,7 @@ function setUpList($) {
     const heard = {
         progress: ({ done, size }) => showProgress(done, size),
         done: ({ name, encoding, notUtf8, lines, wrong, rows }) => {
+            performance.measure('varnolt-list-check', 'varnolt-list-start');
             progressPart.hidden = true;
             checked = { name, lines, wrong };
             summary.textContent = lines === 0
@@ -278,6 +279,7 @@ function setUpList($) {
             if (!saving)
                 return;
             saving = false;
+            performance.measure('varnolt-csv', 'varnolt-csv-start');
             progressPart.hidden = true;
             if (savedAddress)
                 URL.revokeObjectURL(savedAddress);
@@ -295,6 +297,8 @@ function setUpList($) {
         clear();
         summary.textContent = '檢驗中…';
         showProgress(0, blob.size);
+        // For the benchmark, which times the page as a reader meets it.
+        performance.mark('varnolt-list-start');
         worker = newWorker();
         worker.addEventListener('message', ({ data }) => heard[data.type](data));
         worker.addEventListener('error', (event) => {
@@ -337,6 +341,7 @@ function setUpList($) {
             return;
         saving = true;
         showProgress(0, 1);
+        performance.mark('varnolt-csv-start');
         worker.postMessage({ type: 'csv' });
     });
 
@@ -363,6 +368,7 @@ const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', '
 // page of rows, and the CSV, come from reading the pieces again.
 const SliceSize = 2 << 20;
 const RowsPerPage = 100;
+const CsvRows = 10_000;
 const Newline = 10;
 
 // UTF-16 is known by its mark, as the companion knows it; any other file
@@ -435,11 +441,17 @@ function moduleBytes(bytes, encoding, prefixed) {
     return withNewline;
 }
 
-function newlinesIn(bytes) {
-    let count = 0;
-    for (let i = bytes.indexOf(Newline); i >= 0; i = bytes.indexOf(Newline, i + 1))
-        ++count;
-    return count;
+// The newlines of the bytes, and whether any byte is beyond ASCII: only
+// then may the bytes not be UTF-8, which is dearer to find out.
+function scan(bytes) {
+    let newlines = 0;
+    let beyondAscii = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+        const byte = bytes[i];
+        newlines += byte === Newline ? 1 : 0;
+        beyondAscii |= byte;
+    }
+    return { newlines, beyondAscii: beyondAscii >= 0x80 };
 }
 
 // A line's reading as the page shows it, numbered in the whole file.
@@ -473,14 +485,15 @@ function startWorker() {
         for await (const piece of piecesOf(file, encoding)) {
             const prefixed = encoding !== 'utf-8' || pieces.length > 0;
             const offset = linesBefore - (prefixed ? 1 : 0);
-            if (encoding === 'utf-8' && !notUtf8) {
+            const bytes = moduleBytes(piece.bytes, encoding, prefixed);
+            const { newlines, beyondAscii } = scan(bytes);
+            if (encoding === 'utf-8' && beyondAscii && !notUtf8) {
                 try {
                     utf8.decode(piece.bytes);
                 } catch {
                     notUtf8 = true;
                 }
             }
-            const bytes = moduleBytes(piece.bytes, encoding, prefixed);
             const readings = v.readFileBytes(bytes);
             let wrongHere = 0;
             try {
@@ -499,7 +512,7 @@ function startWorker() {
             } finally {
                 readings.release();
             }
-            linesBefore = offset + newlinesIn(bytes);
+            linesBefore = offset + newlines;
             postMessage({ type: 'progress', done: piece.end, size: file.size });
         }
         list = { file, name, encoding, pieces };
@@ -544,21 +557,28 @@ function startWorker() {
     // the worker's memory.
     const csv = async (v) => {
         cancelled = false;
-        const parts = [new Uint8Array([0xEF, 0xBB, 0xBF])];
-        if (list.pieces.length === 0)
-            parts.push(v.toCsv([], { file: list.name }));
-        for (const [index, piece] of list.pieces.entries()) {
+        // The heading goes once, at the top: it is what toCsv gives for no
+        // lines, and the start of what it gives for any.
+        const heading = v.toCsv([], { file: list.name });
+        const parts = [new Uint8Array([0xEF, 0xBB, 0xBF]), heading];
+        for (const piece of list.pieces) {
             if (cancelled)
                 throw new Cancelled();
             const readings = await linesOf(v, piece);
-            let text;
+            const texts = [];
             try {
-                text = v.toCsv(Array.from(readings, (line) => rowOf(line, piece.offset)), { file: list.name });
+                // A few thousand rows at a time: the CSV of a whole piece at
+                // once costs the garbage collector several times more.
+                for (let first = 0; first < readings.length; first += CsvRows) {
+                    const rows = [];
+                    for (let i = first; i < Math.min(first + CsvRows, readings.length); ++i)
+                        rows.push(rowOf(readings.at(i), piece.offset));
+                    texts.push(v.toCsv(rows, { file: list.name }).slice(heading.length));
+                }
             } finally {
                 readings.release();
             }
-            // The heading goes once, at the top.
-            parts.push(new Blob([index === 0 ? text : text.slice(text.indexOf('\n') + 1)]));
+            parts.push(new Blob(texts));
             postMessage({ type: 'progress', done: piece.end, size: list.file.size });
         }
         postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
