@@ -259,12 +259,10 @@ function setUpList($) {
             performance.measure('varnolt-list-check', 'varnolt-list-start');
             progressPart.hidden = true;
             checked = { name, lines, wrong };
-            summary.textContent = lines === 0
-                ? '清單裡沒有號碼'
-                : `共 ${lines} 個號碼：正確 ${lines - wrong} 個，錯誤 ${wrong} 個`;
+            summary.textContent = countsText(checked);
             const said = [];
             if (encoding)
-                said.push(`檔案的編碼：${encodingNames[encoding]}`);
+                said.push(`檔案：${name}，編碼：${encodingNames[encoding]}`);
             if (notUtf8)
                 said.push('有些行不是 UTF-8 文字，檔案可能是 Big5 編碼；這一頁還不能讀 Big5，請用 varnolt-cli check --encoding big5 檢驗');
             notes.textContent = said.join('。');
@@ -324,7 +322,7 @@ function setUpList($) {
             saving = false;
             progressPart.hidden = true;
             worker.postMessage({ type: 'cancel' });
-            summary.textContent = '已取消下載 CSV';
+            summary.textContent = `${countsText(checked)}（已取消下載 CSV）`;
             return;
         }
         stop();
@@ -346,9 +344,13 @@ function setUpList($) {
     });
 
     const checkFile = (file) => run(file, file.name);
+    // Emptied once taken, so that the same file, changed or not, can be
+    // chosen again.
     chooser.addEventListener('change', () => {
-        if (chooser.files.length > 0)
-            checkFile(chooser.files[0]);
+        if (chooser.files.length === 0)
+            return;
+        checkFile(chooser.files[0]);
+        chooser.value = '';
     });
     list.addEventListener('dragover', (event) => event.preventDefault());
     list.addEventListener('drop', (event) => {
@@ -357,6 +359,10 @@ function setUpList($) {
         event.preventDefault();
         checkFile(event.dataTransfer.files[0]);
     });
+}
+
+function countsText({ lines, wrong }) {
+    return lines === 0 ? '清單裡沒有號碼' : `共 ${lines} 個號碼：正確 ${lines - wrong} 個，錯誤 ${wrong} 個`;
 }
 
 const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', 'utf-16be': 'UTF-16（大端序）' };
@@ -402,7 +408,7 @@ function joined(first, second) {
 }
 
 // The pieces of a file, each ending at a line's end, with where each lies
-// in the file.
+// in the file and whether another comes after it.
 async function* piecesOf(file, encoding) {
     const markSize = encoding === 'utf-8' ? 0 : 2;
     let start = markSize;
@@ -415,7 +421,7 @@ async function* piecesOf(file, encoding) {
         const cut = at === file.size ? bytes.length : lineEnd(bytes, encoding);
         carried = bytes.subarray(cut);
         if (cut > 0) {
-            yield { start, end: start + cut, bytes: bytes.subarray(0, cut) };
+            yield { start, end: start + cut, bytes: bytes.subarray(0, cut), last: at === file.size };
             start += cut;
         }
     }
@@ -426,32 +432,35 @@ const utf8Encoder = new TextEncoder();
 // A piece as the module reads it: UTF-8. A file in UTF-8 is handed on
 // byte for byte, so that a byte that is not UTF-8 reaches the module and
 // is shown as the companion shows it; UTF-16 is read by the browser's
-// decoder, which follows the same standard as the companion's. A piece
-// after the first begins with a newline of its own, which the module
-// counts as a blank line: what the piece begins with is then the middle
-// of a list to the module, never its start, where a mark is taken off.
-function moduleBytes(bytes, encoding, prefixed) {
-    if (encoding !== 'utf-8')
-        return utf8Encoder.encode(`\n${new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes)}`);
-    if (!prefixed)
-        return bytes;
-    const withNewline = new Uint8Array(bytes.length + 1);
-    withNewline[0] = Newline;
-    withNewline.set(bytes, 1);
-    return withNewline;
+// decoder, which follows the same standard as the companion's.
+//
+// A piece after the first begins with a newline of its own, which the
+// module counts as a blank line: what the piece begins with is then the
+// middle of a list to the module, never its start, where a mark is taken
+// off. A piece before the last ends with a line of its own, whose number
+// tells how many lines the piece held, as the module counts line ends.
+const ClosingLine = utf8Encoder.encode('-\n');
+
+function moduleBytes(bytes, encoding, { prefixed, closed }) {
+    const text = encoding === 'utf-8' ? bytes
+        : utf8Encoder.encode(new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes));
+    const before = prefixed ? 1 : 0;
+    const whole = new Uint8Array(before + text.length + (closed ? ClosingLine.length : 0));
+    if (prefixed)
+        whole[0] = Newline;
+    whole.set(text, before);
+    if (closed)
+        whole.set(ClosingLine, before + text.length);
+    return whole;
 }
 
-// The newlines of the bytes, and whether any byte is beyond ASCII: only
-// then may the bytes not be UTF-8, which is dearer to find out.
-function scan(bytes) {
-    let newlines = 0;
-    let beyondAscii = 0;
-    for (let i = 0; i < bytes.length; ++i) {
-        const byte = bytes[i];
-        newlines += byte === Newline ? 1 : 0;
-        beyondAscii |= byte;
-    }
-    return { newlines, beyondAscii: beyondAscii >= 0x80 };
+// Whether any byte is beyond ASCII: only then may the bytes not be UTF-8,
+// which is dearer to find out.
+function beyondAscii(bytes) {
+    let any = 0;
+    for (let i = 0; i < bytes.length; ++i)
+        any |= bytes[i];
+    return any >= 0x80;
 }
 
 // A line's reading as the page shows it, numbered in the whole file.
@@ -471,8 +480,10 @@ function startWorker() {
 
     const linesOf = async (v, piece) => {
         const bytes = new Uint8Array(await list.file.slice(piece.start, piece.end).arrayBuffer());
-        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece.prefixed));
+        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece));
     };
+    // The lines of a piece's readings, less its closing line.
+    const countOf = (readings, piece) => readings.length - (piece.closed ? 1 : 0);
 
     const check = async (v, { file, name }) => {
         const encoding = encodingOf(new Uint8Array(await file.slice(0, 2).arrayBuffer()));
@@ -483,21 +494,21 @@ function startWorker() {
         let notUtf8 = false;
         let linesBefore = 0;
         for await (const piece of piecesOf(file, encoding)) {
-            const prefixed = encoding !== 'utf-8' || pieces.length > 0;
-            const offset = linesBefore - (prefixed ? 1 : 0);
-            const bytes = moduleBytes(piece.bytes, encoding, prefixed);
-            const { newlines, beyondAscii } = scan(bytes);
-            if (encoding === 'utf-8' && beyondAscii && !notUtf8) {
+            const layout = { prefixed: encoding !== 'utf-8' || pieces.length > 0, closed: !piece.last };
+            const offset = linesBefore - (layout.prefixed ? 1 : 0);
+            if (encoding === 'utf-8' && !notUtf8 && beyondAscii(piece.bytes)) {
                 try {
                     utf8.decode(piece.bytes);
                 } catch {
                     notUtf8 = true;
                 }
             }
-            const readings = v.readFileBytes(bytes);
-            let wrongHere = 0;
+            const readings = v.readFileBytes(moduleBytes(piece.bytes, encoding, layout));
             try {
-                for (const line of readings) {
+                const count = countOf(readings, layout);
+                let wrongHere = 0;
+                for (let i = 0; i < count; ++i) {
+                    const line = readings.at(i);
                     if (rows.all.length < RowsPerPage)
                         rows.all.push(rowOf(line, offset));
                     if (line.valid)
@@ -506,13 +517,14 @@ function startWorker() {
                     if (rows.wrong.length < RowsPerPage)
                         rows.wrong.push(rowOf(line, offset));
                 }
-                pieces.push({ start: piece.start, end: piece.end, prefixed, offset, lines: readings.length, wrong: wrongHere });
-                lines += readings.length;
+                pieces.push({ start: piece.start, end: piece.end, ...layout, offset, lines: count, wrong: wrongHere });
+                lines += count;
                 wrong += wrongHere;
+                if (layout.closed)
+                    linesBefore = readings.at(-1).line + offset - 1;
             } finally {
                 readings.release();
             }
-            linesBefore = offset + newlines;
             postMessage({ type: 'progress', done: piece.end, size: file.size });
         }
         list = { file, name, encoding, pieces };
@@ -521,19 +533,20 @@ function startWorker() {
 
     // The rows of a page, of every line or of the wrong ones alone.
     const rowsOf = async (v, { page, wrongOnly }) => {
-        const countOf = (piece) => (wrongOnly ? piece.wrong : piece.lines);
+        const shownOf = (piece) => (wrongOnly ? piece.wrong : piece.lines);
         let skip = page * RowsPerPage;
         const rows = [];
         for (const piece of list.pieces) {
             if (rows.length === RowsPerPage)
                 break;
-            if (skip >= countOf(piece)) {
-                skip -= countOf(piece);
+            if (skip >= shownOf(piece)) {
+                skip -= shownOf(piece);
                 continue;
             }
             const readings = await linesOf(v, piece);
             try {
-                for (const line of readings) {
+                for (let i = 0; i < countOf(readings, piece); ++i) {
+                    const line = readings.at(i);
                     if (wrongOnly && line.valid)
                         continue;
                     if (skip > 0) {
@@ -569,9 +582,10 @@ function startWorker() {
             try {
                 // A few thousand rows at a time: the CSV of a whole piece at
                 // once costs the garbage collector several times more.
-                for (let first = 0; first < readings.length; first += CsvRows) {
+                const count = countOf(readings, piece);
+                for (let first = 0; first < count; first += CsvRows) {
                     const rows = [];
-                    for (let i = first; i < Math.min(first + CsvRows, readings.length); ++i)
+                    for (let i = first; i < Math.min(first + CsvRows, count); ++i)
                         rows.push(rowOf(readings.at(i), piece.offset));
                     texts.push(v.toCsv(rows, { file: list.name }).slice(heading.length));
                 }

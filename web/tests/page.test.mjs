@@ -291,7 +291,7 @@ describe('the list part', () => {
         assert.equal(await page.getByLabel('清單', { exact: true }).inputValue(), '');
         const theirs = runCompanion(['check', '--csv', '--bom', 'list.txt'], '', { cwd: folder });
         assert.deepEqual(await saveCsv(page), theirs);
-        assert.match(await page.getByText(/^檔案的編碼/).textContent(), /UTF-8.*可能是 Big5/);
+        assert.match(await page.getByText(/^檔案：/).textContent(), /^檔案：list\.txt，編碼：UTF-8。.*可能是 Big5/);
     });
 
     // The pieces the page reads a file in end inside these files, so a
@@ -316,7 +316,7 @@ describe('the list part', () => {
         for (const [name, bytes, encoding] of files) {
             writeFileSync(path.join(folder, name), bytes);
             await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, name));
-            await page.getByText(`檔案的編碼：${encoding}`, { exact: true }).waitFor();
+            await page.getByText(`檔案：${name}，編碼：${encoding}`, { exact: true }).waitFor();
             const theirs = runCompanion(['check', '--csv', '--bom', name], '', { cwd: folder });
             assert.ok((await saveCsv(page)).equals(theirs), name);
         }
@@ -353,17 +353,30 @@ describe('the list part', () => {
         assert.deepEqual((await shownRows(page))[0].slice(0, 2), [String(wrongInBlock[100].line), wrongInBlock[100].input]);
     });
 
-    test('a check can be cancelled, and the next one starts afresh', async (t) => {
+    test('a check and a CSV can be cancelled, and what is left still works', async (t) => {
         const { page } = await openPage(t);
         const folder = scratch(t);
         const file = path.join(folder, 'large.txt');
         writeFileSync(file, 'A123456789\nA123456780\n'.repeat(1_000_000));
-        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(file);
+        const chooser = page.getByLabel('或選擇文字檔', { exact: true });
+        const cancel = page.getByRole('button', { name: '取消', exact: true });
+        await chooser.setInputFiles(file);
         await page.getByRole('progressbar', { name: '進度' }).waitFor();
-        await page.getByRole('button', { name: '取消', exact: true }).click();
+        await cancel.click();
         assert.equal(await page.getByRole('status').filter({ hasText: '取消' }).textContent(), '已取消檢驗，沒有結果');
         assert.equal(await page.getByRole('progressbar').count(), 0);
         assert.equal(await page.getByRole('table').count(), 0);
+        // The CSV of two million lines takes a while; cancelled, the
+        // results stay, and their pages can still be read.
+        await chooser.setInputFiles(file);
+        await summary(page).waitFor();
+        await page.getByRole('button', { name: '下載 CSV', exact: true }).click();
+        await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        await cancel.click();
+        assert.equal(await summary(page).textContent(), '共 2000000 個號碼：正確 1000000 個，錯誤 1000000 個（已取消下載 CSV）');
+        await page.getByRole('button', { name: '下一頁', exact: true }).click();
+        await page.getByText('第 2 頁，共 10000 頁').waitFor();
+        assert.deepEqual((await shownRows(page))[0].slice(0, 2), ['202', 'A123456780']);
         await page.getByLabel('清單', { exact: true }).fill('A123456780\n');
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         assert.equal(await summary(page).textContent(), '共 1 個號碼：正確 0 個，錯誤 1 個');
