@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/CsvReader.h"
-#include "cli/LineSplitter.h"
+#include "core/LineSplitter.h"
 #include "cli/Platform.h"
 #include "cli/Printable.h"
 #include "cli/TextDecoder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/InputLine.h"
+#include "core/InputLine.h"
 #include "core/Utf8.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CommandTypes.h"
-#include "cli/InputLine.h"
+#include "core/InputLine.h"
 #include "cli/OutputBuffer.h"
 #include "core/StrictReading.h"
 

@@ -4,6 +4,8 @@
 
 #include "varnolt/varnolt.h"
 
+#include "core/InputLine.h"
+#include "core/LineSplitter.h"
 #include "core/ReadingNames.h"
 #include "core/RegionTable.h"
 #include "core/SeededGeneration.h"
@@ -44,8 +46,13 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NOT_A_PREFIX", "the text is not the first nine characters of a number"},
     {"VARNOLT_INTERNAL_ERROR", "the library ran out of memory or met a fault of its own"},
     {"VARNOLT_TEXT_TOO_LONG", "the length is larger than any text can be"},
+    {"VARNOLT_NULL_OPTIONS", "the options are NULL"},
+    {"VARNOLT_NO_SUCH_REGION", "the index is past the end of the region list"},
+    {"VARNOLT_NULL_LINES", "the state of the list is NULL"},
+    {"VARNOLT_UTF16_TEXT", "the list is UTF-16 text; give it as UTF-8"},
+    {"VARNOLT_NOT_ENOUGH_NUMBERS", "the options allow fewer different numbers than were asked for"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_TEXT_TOO_LONG + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_NOT_ENOUGH_NUMBERS + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -109,6 +116,35 @@ void FillReading(const StrictReading& result, varnolt_reading& out)
     out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
 }
 
+// The layout the header names, which other languages read as bytes.
+static_assert(sizeof(varnolt_line) == VARNOLT_LINE_SIZE);
+static_assert(offsetof(varnolt_line, input_start) == 8);
+static_assert(offsetof(varnolt_line, input_length) == 16);
+static_assert(offsetof(varnolt_line, valid) == 20);
+static_assert(offsetof(varnolt_line, cut) == 28);
+static_assert(offsetof(varnolt_line, number) == 29);
+static_assert(VARNOLT_LINE_KEPT_LENGTH == InputLine::KeptLength);
+
+void FillLine(std::uint64_t lineNumber, const InputLine& line, varnolt_line& out)
+{
+    const StrictReading result = ReadInputLine(line);
+    out.line = lineNumber;
+    out.input_start = line.Start;
+    out.input_length = static_cast<std::uint32_t>(line.Text.size());
+    out.valid = result.IsValid() ? 1 : 0;
+    out.reason = static_cast<std::uint8_t>(result.Reason);
+    out.position = static_cast<std::uint8_t>(result.Position);
+    out.kind = static_cast<std::uint8_t>(result.Kind);
+    out.category = static_cast<std::uint8_t>(result.Category);
+    out.gender = static_cast<std::uint8_t>(result.Gender);
+    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
+    out.region_letter = result.Region ? result.Region->Letter : '\0';
+    out.cut = line.Truncated ? 1 : 0;
+    if (result.IsValid())
+        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
+    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+}
+
 // No letters at all is the C caller's way to say "any".
 bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
 {
@@ -129,8 +165,24 @@ bool ChoicesFrom(const varnolt_generation& options, GenerationChoices& choices)
         choices.Kind = NumberKind::ResidentCertificate;
     else
         return false;
+    // The fields an older header's struct lacks draw from every category,
+    // repeats allowed.
+    if (options.struct_size < sizeof(varnolt_generation))
+        return true;
+    if (options.category < VARNOLT_CATEGORY_NONE || options.category > VARNOLT_CATEGORY_MAINLAND_CHINA)
+        return false;
+    choices.Category = static_cast<ResidentCategory>(options.category);
+    if (choices.Category != ResidentCategory::None && choices.Kind != NumberKind::ResidentCertificate)
+        return false;
+    if (options.unique != 0 && options.unique != 1)
+        return false;
+    choices.Unique = options.unique == 1;
     return true;
 }
+
+// The size of the first header's struct, which had no category and no
+// unique: every field after it is an addition.
+constexpr std::size_t FirstGenerationSize = offsetof(varnolt_generation, category);
 
 // No object is larger than PTRDIFF_MAX, so a longer length can only be a
 // caller's mistake, and no view may be made of it.
@@ -148,6 +200,89 @@ int Guarded(Body body) noexcept
     } catch (...) {
         return VARNOLT_INTERNAL_ERROR;
     }
+}
+
+} // namespace
+
+// The state of a list checked in pieces: the splitter, what is known of a
+// byte-order mark at the start, and the kept text of a line cut across
+// pieces, which the caller may ask for after the call that ended it.
+struct varnolt_lines {
+    LineSplitter Splitter;
+    std::uint64_t Lines = 0;
+    std::size_t MarkSeen = 0; // bytes of the stream's start looked at for a mark, up to three
+    bool MarkDone = false;
+    std::uint64_t Skipped = 0; // bytes of a mark, which the splitter never saw
+    std::array<char, InputLine::KeptLength> Carried{};
+    std::size_t CarriedLength = 0;
+    bool HasCarried = false;
+};
+
+namespace {
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// Takes from the front of a chunk what begins the stream before its first
+// line: a UTF-8 mark is skipped, a UTF-16 one refused. A mark may come in
+// pieces; bytes that only began to look like one are handed back as text.
+// Returns the bytes the mark took; leftover is set to the bytes of an
+// unfinished mark that turned out to be text.
+int TakeMark(varnolt_lines& state, std::string_view& chunk, std::string_view& leftover)
+{
+    leftover = {};
+    if (state.MarkDone || chunk.empty())
+        return VARNOLT_OK;
+    if (state.MarkSeen == 0 && chunk.size() >= 2
+        && (chunk.substr(0, 2) == "\xFF\xFE" || chunk.substr(0, 2) == "\xFE\xFF"))
+        return VARNOLT_UTF16_TEXT;
+    std::size_t taken = 0;
+    while (state.MarkSeen < Utf8Mark.size() && taken < chunk.size() && chunk[taken] == Utf8Mark[state.MarkSeen]) {
+        ++state.MarkSeen;
+        ++taken;
+    }
+    if (state.MarkSeen == Utf8Mark.size()) {
+        state.MarkDone = true;
+        state.Skipped = Utf8Mark.size();
+    } else if (taken < chunk.size()) {
+        leftover = Utf8Mark.substr(0, state.MarkSeen);
+        state.MarkDone = true;
+    }
+    chunk.remove_prefix(taken);
+    return VARNOLT_OK;
+}
+
+int CheckResultPlaces(varnolt_line* results, size_t resultSize, size_t capacity, size_t* written)
+{
+    if (written != nullptr)
+        *written = 0;
+    if (results == nullptr || written == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (resultSize < sizeof(varnolt_line))
+        return VARNOLT_BAD_STRUCT_SIZE;
+    if (capacity == 0)
+        return VARNOLT_BUFFER_TOO_SMALL;
+    return VARNOLT_OK;
+}
+
+// Writes a line's result into the caller's array, and keeps the text of a
+// line that did not lie in the current piece.
+bool Emit(varnolt_lines& state, const InputLine& line, const char* piece, std::size_t pieceLength,
+          varnolt_line* results, size_t resultSize, size_t capacity, size_t& written)
+{
+    ++state.Lines;
+    if (line.Text.empty())
+        return true;
+    const bool inPiece = piece != nullptr && line.Text.data() >= piece && line.Text.data() < piece + pieceLength;
+    if (!inPiece) {
+        std::memcpy(state.Carried.data(), line.Text.data(), line.Text.size());
+        state.CarriedLength = line.Text.size();
+        state.HasCarried = true;
+    }
+    auto* out = reinterpret_cast<varnolt_line*>(reinterpret_cast<char*>(results) + written * resultSize);
+    FillLine(state.Lines, line, *out);
+    out->input_start += state.Skipped;
+    ++written;
+    return written < capacity;
 }
 
 } // namespace
@@ -182,13 +317,17 @@ int varnolt_read(const char* text, size_t length, varnolt_reading* out)
 int varnolt_generate(const varnolt_generation* options, size_t count, char* buffer, size_t buffer_size)
 {
     return Guarded([&]() -> int {
-        if (options == nullptr || (buffer == nullptr && count != 0))
+        if (options == nullptr)
+            return VARNOLT_NULL_OPTIONS;
+        if (buffer == nullptr && count != 0)
             return VARNOLT_NULL_OUTPUT;
-        if (options->struct_size < sizeof(varnolt_generation))
+        if (options->struct_size < FirstGenerationSize)
             return VARNOLT_BAD_STRUCT_SIZE;
         GenerationChoices choices;
         if (!ChoicesFrom(*options, choices))
             return VARNOLT_BAD_OPTION;
+        if (choices.Unique && count > CountOfNumbers(choices))
+            return VARNOLT_NOT_ENOUGH_NUMBERS;
         if (count > buffer_size / VARNOLT_NUMBER_SIZE)
             return VARNOLT_BUFFER_TOO_SMALL;
         SeededGenerator generator(std::move(choices), options->seed);
@@ -226,6 +365,121 @@ int varnolt_complete(const char* prefix, size_t length, char number[VARNOLT_NUMB
         number[IdNumberLength] = '\0';
         return VARNOLT_OK;
     });
+}
+
+size_t varnolt_region_count(void)
+{
+    return RegionTable.size();
+}
+
+int varnolt_region_at(size_t index, varnolt_region* out)
+{
+    if (out == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (out->struct_size < sizeof(varnolt_region))
+        return VARNOLT_BAD_STRUCT_SIZE;
+    if (index >= RegionTable.size())
+        return VARNOLT_NO_SUCH_REGION;
+    const RegionEntry& region = RegionTable[index];
+    out->letter = region.Letter;
+    out->code[0] = static_cast<char>('0' + region.Tens);
+    out->code[1] = static_cast<char>('0' + region.Units);
+    out->code[2] = '\0';
+    std::memcpy(out->name, RegionNameFields[index].data(), sizeof out->name);
+    static_assert(sizeof out->list_text > std::string_view("台北市(A)").size());
+    std::memset(out->list_text, 0, sizeof out->list_text);
+    std::memcpy(out->list_text, region.ItemText.data(), std::min(region.ItemText.size(), sizeof out->list_text - 1));
+    return VARNOLT_OK;
+}
+
+varnolt_lines* varnolt_lines_new(void)
+{
+    try {
+        return new varnolt_lines;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void varnolt_lines_free(varnolt_lines* lines)
+{
+    delete lines;
+}
+
+int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, size_t* consumed,
+                        varnolt_line* results, size_t result_size, size_t capacity, size_t* written)
+{
+    return Guarded([&]() -> int {
+        if (consumed != nullptr)
+            *consumed = 0;
+        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        if (places != VARNOLT_OK)
+            return places;
+        if (consumed == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        if (lines == nullptr)
+            return VARNOLT_NULL_LINES;
+        if (chunk == nullptr && length != 0)
+            return VARNOLT_NULL_TEXT;
+        if (!IsPossibleLength(length))
+            return VARNOLT_TEXT_TOO_LONG;
+        varnolt_lines& state = *lines;
+        std::string_view rest(chunk == nullptr ? "" : chunk, length);
+        std::string_view leftover;
+        if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
+            return mark;
+        state.HasCarried = false;
+        std::size_t made = 0;
+        const auto onLine = [&](const InputLine& line) {
+            return Emit(state, line, rest.data(), rest.size(), results, result_size, capacity, made);
+        };
+        // Bytes that began like a mark and were not one: the stream's first
+        // bytes, fed before the piece, as a piece of their own.
+        if (!leftover.empty())
+            state.Splitter.Feed(leftover, onLine);
+        const std::size_t used = state.Splitter.Feed(rest, onLine);
+        *consumed = length - rest.size() + used;
+        *written = made;
+        return VARNOLT_OK;
+    });
+}
+
+int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t result_size, size_t capacity,
+                         size_t* written)
+{
+    return Guarded([&]() -> int {
+        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        if (places != VARNOLT_OK)
+            return places;
+        if (lines == nullptr)
+            return VARNOLT_NULL_LINES;
+        varnolt_lines& state = *lines;
+        state.HasCarried = false;
+        std::size_t made = 0;
+        // A mark begun and never ended is the text of the only line.
+        if (!state.MarkDone && state.MarkSeen > 0)
+            state.Splitter.Feed(Utf8Mark.substr(0, state.MarkSeen), [](const InputLine&) {});
+        state.Splitter.Finish([&](const InputLine& line) {
+            Emit(state, line, nullptr, 0, results, result_size, capacity, made);
+        });
+        const std::array<char, InputLine::KeptLength> carried = state.Carried;
+        const std::size_t carriedLength = state.CarriedLength;
+        const bool hasCarried = state.HasCarried;
+        state = varnolt_lines{};
+        state.Carried = carried;
+        state.CarriedLength = carriedLength;
+        state.HasCarried = hasCarried;
+        *written = made;
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)
+{
+    const bool has = lines != nullptr && lines->HasCarried;
+    if (length != nullptr)
+        *length = has ? lines->CarriedLength : 0;
+    return has ? lines->Carried.data() : nullptr;
 }
 
 const char* varnolt_reason_code(int reason)

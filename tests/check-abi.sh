@@ -25,8 +25,11 @@ if [ "${4:-}" = --update ]; then
     exit 0
 fi
 
+# Fields appended to a struct that carries struct_size are additions.
+suppressions=(--suppressions "$(dirname "$baseline")/appended-fields.suppr")
+
 status=0
-abidiff --no-added-syms "$baseline" "$work/current.abi" >"$work/diff" || status=$?
+abidiff --no-added-syms "${suppressions[@]}" "$baseline" "$work/current.abi" >"$work/diff" || status=$?
 if [ "$status" -ne 0 ]; then
     cat "$work/diff" >&2
     echo "check-abi: the library's interface changed against $baseline (abidiff status $status)" >&2

@@ -32,7 +32,7 @@ F109186712"
 cp "$source_dir/examples/c/check.c" "$work/"
 flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs varnolt) ||
     fail "pkg-config does not find the installed varnolt.pc"
-(cd "$work" && cc -std=c99 -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Werror \
+(cd "$work" && cc -std=c99 -Wall -Wextra -Wpedantic -Werror \
     check.c $flags -o check-c) || fail "examples/c does not build with: $flags"
 said=$(LD_LIBRARY_PATH=$libdir "$work/check-c" A123456789 a123456788) || fail "examples/c does not run"
 [ "$said" = "$expected" ] || fail "examples/c says:

@@ -11,7 +11,7 @@
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        varnolt_reading reading = {sizeof reading};
+        varnolt_reading reading = VARNOLT_READING_INIT;
         varnolt_read(argv[i], strlen(argv[i]), &reading);
         if (reading.valid)
             printf("%s valid: %s, %s\n", reading.number, reading.region_name, varnolt_kind_code(reading.kind));
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
             printf("%s invalid: %s\n", argv[i], varnolt_reason_code(reading.reason));
     }
 
-    varnolt_generation options = {sizeof options};
+    varnolt_generation options = VARNOLT_GENERATION_INIT;
     options.regions = "A,F";
     options.kind = VARNOLT_KIND_NATIONAL_ID;
     options.seed = 42;

@@ -19,17 +19,17 @@
 
 namespace {
 
+// The header's initializers, as a user's code spells them: this file is
+// compiled with their warnings made errors.
 varnolt_reading FreshReading()
 {
-    varnolt_reading reading{};
-    reading.struct_size = sizeof reading;
+    varnolt_reading reading = VARNOLT_READING_INIT;
     return reading;
 }
 
 varnolt_generation Options(const char* regions, int gender, int kind, std::uint64_t seed)
 {
-    varnolt_generation options{};
-    options.struct_size = sizeof options;
+    varnolt_generation options = VARNOLT_GENERATION_INIT;
     options.regions = regions;
     options.gender = gender;
     options.kind = kind;
@@ -239,6 +239,8 @@ struct GoldenCase : testsupport::NamedCase {
     int kind;
     std::uint64_t seed;
     std::vector<std::string> numbers;
+    int category = VARNOLT_CATEGORY_NONE;
+    int unique = 0;
 };
 
 // What varnolt-cli generate --seed printed for the same options. The same
@@ -255,6 +257,10 @@ const GoldenCase goldenCases[] = {
      {"Z213468476", "Z233935496", "A293831623", "Z225668824"}},
     {"OneRegionMaleResidents", "q", VARNOLT_GENDER_MALE, VARNOLT_KIND_RESIDENT_CERTIFICATE, 123456789012345,
      {"Q861267407", "Q841160096", "Q830381589"}},
+    {"OneCategoryUnique", "B", VARNOLT_GENDER_FEMALE, VARNOLT_KIND_RESIDENT_CERTIFICATE, 99,
+     {"B989835627", "B988040688", "B985912070", "B987571648"}, VARNOLT_CATEGORY_HONG_KONG_OR_MACAO, 1},
+    {"UniqueDrawsOtherwiseThanRepeatsAllowed", "A", VARNOLT_GENDER_MALE, VARNOLT_KIND_NATIONAL_ID, 5,
+     {"A167770871", "A119618146", "A122606507"}, VARNOLT_CATEGORY_NONE, 1},
 };
 
 class Golden : public testing::TestWithParam<GoldenCase> {};
@@ -262,7 +268,33 @@ class Golden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(Golden, GivesExactlyTheCompanionsNumbers)
 {
     const GoldenCase& c = GetParam();
-    EXPECT_EQ(Generate(Options(c.regions, c.gender, c.kind, c.seed), c.numbers.size()), c.numbers);
+    varnolt_generation options = Options(c.regions, c.gender, c.kind, c.seed);
+    options.category = c.category;
+    options.unique = c.unique;
+    EXPECT_EQ(Generate(options, c.numbers.size()), c.numbers);
+}
+
+// A program built against the first header hands a struct without category
+// and unique: it still gets the numbers it got then.
+TEST(CInterfaceGenerate, AStructOfTheFirstHeaderIsReadWithoutItsAdditions)
+{
+    varnolt_generation options = Options(nullptr, VARNOLT_GENDER_UNKNOWN, VARNOLT_KIND_NATIONAL_ID, 42);
+    options.struct_size = offsetof(varnolt_generation, category);
+    options.category = 99;
+    options.unique = 99;
+    EXPECT_EQ(Generate(options, 2), (std::vector<std::string>{"F103413005", "D213473595"}));
+}
+
+TEST(CInterfaceGenerate, AUniqueRunLargerThanItsOptionsAllowIsRefused)
+{
+    varnolt_generation options = Options("A", VARNOLT_GENDER_MALE, VARNOLT_KIND_RESIDENT_CERTIFICATE, 1);
+    options.category = VARNOLT_CATEGORY_MAINLAND_CHINA;
+    options.unique = 1;
+    // A region, a gender and one serial digit fixed leave seven digits,
+    // and the count is refused for that before the buffer is looked at.
+    char buffer[VARNOLT_NUMBER_SIZE];
+    EXPECT_EQ(varnolt_generate(&options, 10'000'001, buffer, 0), VARNOLT_NOT_ENOUGH_NUMBERS);
+    EXPECT_EQ(varnolt_generate(&options, 1, buffer, sizeof buffer), VARNOLT_OK);
 }
 
 INSTANTIATE_TEST_SUITE_P(CInterface, Golden, testing::ValuesIn(goldenCases), testsupport::CaseName);
@@ -284,6 +316,8 @@ struct GenerateMisuseCase : testsupport::NamedCase {
     std::size_t count;
     std::size_t bufferSize;
     int status;
+    int category = VARNOLT_CATEGORY_NONE;
+    int unique = 0;
 };
 
 const GenerateMisuseCase generateMisuses[] = {
@@ -295,6 +329,12 @@ const GenerateMisuseCase generateMisuses[] = {
      VARNOLT_BAD_OPTION},
     {"LegacyCertificatesAreNotMade", nullptr, 0, VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE,
      sizeof(varnolt_generation), 1, 11, VARNOLT_BAD_OPTION},
+    {"CategoryOnNationalIds", nullptr, 0, VARNOLT_KIND_NATIONAL_ID, sizeof(varnolt_generation), 1, 11,
+     VARNOLT_BAD_OPTION, VARNOLT_CATEGORY_MAINLAND_CHINA},
+    {"CategoryOutOfRange", nullptr, 0, VARNOLT_KIND_RESIDENT_CERTIFICATE, sizeof(varnolt_generation), 1, 11,
+     VARNOLT_BAD_OPTION, VARNOLT_CATEGORY_MAINLAND_CHINA + 1},
+    {"UniqueNeitherZeroNorOne", nullptr, 0, VARNOLT_KIND_NATIONAL_ID, sizeof(varnolt_generation), 1, 11,
+     VARNOLT_BAD_OPTION, VARNOLT_CATEGORY_NONE, 2},
     {"BufferOneByteShort", nullptr, 0, VARNOLT_KIND_NATIONAL_ID, sizeof(varnolt_generation), 2, 21,
      VARNOLT_BUFFER_TOO_SMALL},
     {"CountWhoseSizeWouldOverflow", nullptr, 0, VARNOLT_KIND_NATIONAL_ID, sizeof(varnolt_generation),
@@ -308,6 +348,8 @@ TEST_P(GenerateMisuse, GetsItsStatusAndWritesNothing)
     const GenerateMisuseCase& c = GetParam();
     varnolt_generation options = Options(c.regions, c.gender, c.kind, 42);
     options.struct_size = c.structSize;
+    options.category = c.category;
+    options.unique = c.unique;
     std::string buffer(22, '.');
     EXPECT_EQ(varnolt_generate(&options, c.count, buffer.data(), c.bufferSize), c.status);
     EXPECT_EQ(buffer, std::string(22, '.'));
@@ -315,11 +357,11 @@ TEST_P(GenerateMisuse, GetsItsStatusAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(CInterface, GenerateMisuse, testing::ValuesIn(generateMisuses), testsupport::CaseName);
 
-TEST(CInterfaceGenerate, NullPlacesGetTheirStatusAndNothingAskedForIsFine)
+TEST(CInterfaceGenerate, NullOptionsAndNullPlacesGetTheirOwnStatusAndNothingAskedForIsFine)
 {
     const varnolt_generation options = Options(nullptr, 0, VARNOLT_KIND_NATIONAL_ID, 1);
     char buffer[VARNOLT_NUMBER_SIZE];
-    EXPECT_EQ(varnolt_generate(nullptr, 1, buffer, sizeof buffer), VARNOLT_NULL_OUTPUT);
+    EXPECT_EQ(varnolt_generate(nullptr, 1, buffer, sizeof buffer), VARNOLT_NULL_OPTIONS);
     EXPECT_EQ(varnolt_generate(&options, 1, nullptr, sizeof buffer), VARNOLT_NULL_OUTPUT);
     EXPECT_EQ(varnolt_generate(&options, 0, nullptr, 0), VARNOLT_OK);
 }
@@ -395,6 +437,11 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_NOT_A_PREFIX, "VARNOLT_NOT_A_PREFIX"},
         {VARNOLT_INTERNAL_ERROR, "VARNOLT_INTERNAL_ERROR"},
         {VARNOLT_TEXT_TOO_LONG, "VARNOLT_TEXT_TOO_LONG"},
+        {VARNOLT_NULL_OPTIONS, "VARNOLT_NULL_OPTIONS"},
+        {VARNOLT_NO_SUCH_REGION, "VARNOLT_NO_SUCH_REGION"},
+        {VARNOLT_NULL_LINES, "VARNOLT_NULL_LINES"},
+        {VARNOLT_UTF16_TEXT, "VARNOLT_UTF16_TEXT"},
+        {VARNOLT_NOT_ENOUGH_NUMBERS, "VARNOLT_NOT_ENOUGH_NUMBERS"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {

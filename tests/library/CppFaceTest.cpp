@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <string>
@@ -70,6 +71,20 @@ TEST(CppFace, StatusesBecomeAnErrorThatCarriesThem)
     }
     EXPECT_EQ(varnolt::complete("A12345678"), "A123456789");
     EXPECT_THROW(varnolt::complete("A1234567"), varnolt::error);
+}
+
+// A count no memory could hold must not be the first thing tried: the
+// options are refused before anything is made for them.
+TEST(CppFace, BadOptionsAreRefusedBeforeRoomIsMadeForTheNumbers)
+{
+    for (const std::size_t count : {std::size_t{1}, SIZE_MAX / VARNOLT_NUMBER_SIZE, SIZE_MAX}) {
+        try {
+            varnolt::generate({"A1"}, count);
+            FAIL() << "no error for " << count << " numbers of a bad region list";
+        } catch (const varnolt::error& e) {
+            EXPECT_EQ(e.status(), VARNOLT_BAD_OPTION) << count;
+        }
+    }
 }
 
 TEST(CppFace, VersionIsTheLibrarys)

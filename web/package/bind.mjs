@@ -8,6 +8,9 @@
 // replaces the views of it: every call takes its view afresh, through
 // bytes() or words(), which notice the old view's buffer gone (a grown
 // memory detaches it, and its length drops to 0).
+//
+// Where each field of the header's structs lies is read from the module at
+// load, never typed here.
 
 // A number is ten characters; a text much longer than a line of a form is
 // a mistake of the caller's, not a number to judge.
@@ -16,8 +19,11 @@ const MaxTextLength = 1 << 16;
 const MaxListLength = 1 << 26;
 const MaxCount = 1_000_000;
 
-const NumberSize = 11;
-const GenerationSize = 24;
+// Results a call of the list check may write at once; a list's results are
+// copied out after each call, so the module's memory holds no more.
+const LineCapacity = 4096;
+// Bytes of a list given to the module at a time.
+const PieceSize = 1 << 20;
 
 const LoneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
@@ -40,10 +46,9 @@ function requireWellFormed(text, what) {
 const Exports = [
     '_malloc', '_free', '_varnolt_is_valid', '_varnolt_read', '_varnolt_generate', '_varnolt_reason_code',
     '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
-    '_varnolt_version', '_varnolt_web_region_text', '_varnolt_web_region_letter', '_varnolt_web_region_name',
-    '_varnolt_web_check_lines', '_varnolt_web_line_records', '_varnolt_web_line_text',
-    '_varnolt_web_line_input', '_varnolt_web_release_lines', '_varnolt_web_printable',
-    '_varnolt_web_heap_in_use',
+    '_varnolt_version', '_varnolt_region_count', '_varnolt_region_at', '_varnolt_lines_new',
+    '_varnolt_lines_check', '_varnolt_lines_finish', '_varnolt_lines_free', '_varnolt_web_layout',
+    '_varnolt_web_printable', '_varnolt_web_heap_in_use',
 ];
 
 export function bind(module) {
@@ -53,9 +58,11 @@ export function bind(module) {
     // export itself, so each is called once, with nothing to work on (every
     // one of them takes zeros), before it is taken.
     for (const name of Exports) {
-        const result = module[name](0, 0, 0, 0);
+        const result = module[name](0, 0, 0, 0, 0, 0, 0, 0);
         if (name === '_malloc')
             module._free(result);
+        if (name === '_varnolt_lines_new')
+            module._varnolt_lines_free(result);
     }
     const m = Object.fromEntries(Exports.map((name) => [name, module[name]]));
     let u8 = module.HEAPU8;
@@ -92,6 +99,20 @@ export function bind(module) {
     };
     const orNull = (code) => (code === '' ? null : code);
 
+    // "varnolt_line.input_start 8" and the like, as layout.varnolt_line.input_start.
+    const layout = {};
+    for (const row of cString(m._varnolt_web_layout()).trim().split('\n')) {
+        const [name, value] = row.split(' ');
+        const [struct, field] = name.split('.');
+        (layout[struct] ??= {})[field] = Number(value);
+    }
+    const Reading = layout.varnolt_reading;
+    const Generation = layout.varnolt_generation;
+    const RegionLayout = layout.varnolt_region;
+    const Line = layout.varnolt_line;
+    const NumberSize = layout.number.size;
+    const Status = layout.status;
+
     // The identifiers of each value, read once: index by the value.
     const codes = (codeOf, count) => Array.from({ length: count }, (_, value) => orNull(cString(codeOf(value))));
     const reasons = codes(m._varnolt_reason_code, 6);
@@ -99,26 +120,29 @@ export function bind(module) {
     const categories = codes(m._varnolt_category_code, 5);
     const genders = codes(m._varnolt_gender_code, 3);
 
-    // The regions in the window's order, and the same by letter.
+    // The regions in the window's order, and the same by letter. A
+    // struct_size is a size_t: 32 bits in this module.
     const regions = [];
     const regionTexts = [];
     const regionsByLetter = new Map();
-    for (let position = 0; ; ++position) {
-        const text = m._varnolt_web_region_text(position);
-        if (text === 0)
+    const regionBlock = m._malloc(RegionLayout.size);
+    for (let position = 0; position < m._varnolt_region_count(); ++position) {
+        unsignedWords()[regionBlock >> 2] = RegionLayout.size;
+        if (m._varnolt_region_at(position, regionBlock) !== 0)
             break;
-        const letterCode = m._varnolt_web_region_letter(position);
+        const letterCode = bytes()[regionBlock + RegionLayout.letter];
         const region = Object.freeze({
             letter: String.fromCharCode(letterCode),
-            name: cString(m._varnolt_web_region_name(position)),
+            name: cString(regionBlock + RegionLayout.name),
         });
         regions.push(region);
-        regionTexts.push(cString(text));
+        regionTexts.push(cString(regionBlock + RegionLayout.list_text));
         regionsByLetter.set(letterCode, region);
     }
+    m._free(regionBlock);
 
-    const reading = m._malloc(64);
-    unsignedWords()[reading >> 2] = 64;
+    const reading = m._malloc(Reading.size);
+    unsignedWords()[reading >> 2] = Reading.size;
 
     let scratch = m._malloc(256);
     let scratchSize = 256;
@@ -163,31 +187,39 @@ export function bind(module) {
             heap[at + 5], heap[at + 6], heap[at + 7], heap[at + 8], heap[at + 9]);
     };
 
+    // The reading's int fields, as indexes of 32-bit words.
+    const validAt = (reading + Reading.valid) >> 2;
+    const reasonAt = (reading + Reading.reason) >> 2;
+    const positionAt = (reading + Reading.position) >> 2;
+    const kindAt = (reading + Reading.kind) >> 2;
+    const categoryAt = (reading + Reading.category) >> 2;
+    const genderAt = (reading + Reading.gender) >> 2;
+    const expectedAt = (reading + Reading.expected_check_digit) >> 2;
     const readFromHeap = (text) => {
         const fields = words();
-        const at = reading >> 2;
         const heap = bytes();
-        const valid = fields[at + 1] === 1;
-        const position = fields[at + 3];
-        const expected = fields[at + 7];
+        const valid = fields[validAt] === 1;
+        const position = fields[positionAt];
+        const expected = fields[expectedAt];
         return {
             valid,
-            number: valid ? numberAt(heap, reading + 49, text) : null,
-            reason: reasons[fields[at + 2]],
+            number: valid ? numberAt(heap, reading + Reading.number, text) : null,
+            reason: reasons[fields[reasonAt]],
             position: position === 0 ? null : position,
-            kind: kinds[fields[at + 4]],
-            category: categories[fields[at + 5]],
-            region: regionByCode[heap[reading + 32] & 127],
-            gender: genders[fields[at + 6]],
+            kind: kinds[fields[kindAt]],
+            category: categories[fields[categoryAt]],
+            region: regionByCode[heap[reading + Reading.region_letter] & 127],
+            gender: genders[fields[genderAt]],
             expectedCheckDigit: expected < 0 ? null : expected,
         };
     };
 
-    const generation = m._malloc(GenerationSize);
+    const generation = m._malloc(Generation.size);
 
     const nationalId = 1;
     const genderCodes = new Map([[undefined, 0], ['any', 0], [genders[1], 1], [genders[2], 2]]);
     const kindCodes = new Map([[undefined, nationalId], [kinds[1], 1], [kinds[2], 2]]);
+    const categoryCodes = new Map([[undefined, 0], ...categories.slice(1).map((code, value) => [code, value + 1])]);
 
     const isValid = (text) => {
         const length = put(text, 'isValid');
@@ -200,33 +232,23 @@ export function bind(module) {
         return readFromHeap(text);
     };
 
-    // A list is encoded straight into the module's memory. A list of ASCII
-    // takes as many bytes as it has characters; only another list needs
-    // room for three bytes a character.
+    // A list is checked from its UTF-8 bytes, which its results keep: each
+    // line's text is found there from the offsets the module gives.
     const readLines = (text) => {
         requireText(text, 'readLines', MaxListLength);
         requireWellFormed(text, 'readLines');
-        for (const bytesPerCharacter of [1, 3]) {
-            const size = text.length * bytesPerCharacter;
-            const input = allocate(size + 1, 'readLines');
-            const { read, written } = encoder.encodeInto(text, bytes().subarray(input, input + size));
-            if (read === text.length)
-                return checkAt(input, written, 'readLines');
-            m._free(input);
-        }
-        throw new Error('readLines: the text did not fit three bytes a character');
+        return checkBytes(encoder.encode(text), 'readLines');
     };
 
     // Bytes as a file holds them: the companion reads files so, and a file
-    // need not be valid UTF-8.
+    // need not be valid UTF-8. They are copied, so that the caller may
+    // change its array afterwards.
     const readFileBytes = (list) => {
         if (!(list instanceof Uint8Array))
             throw new TypeError('readFileBytes: expected a Uint8Array');
         if (list.length > MaxListLength * 3)
             throw new RangeError(`readFileBytes: ${list.length} bytes, more than the ${MaxListLength * 3} allowed`);
-        const input = allocate(list.length + 1, 'readFileBytes');
-        bytes().set(list, input);
-        return checkAt(input, list.length, 'readFileBytes');
+        return checkBytes(list.slice(), 'readFileBytes');
     };
 
     const allocate = (size, what) => {
@@ -236,37 +258,96 @@ export function bind(module) {
         return pointer;
     };
 
-    // Where the module puts the handle of a list's results.
-    const handleOut = m._malloc(4);
+    // The list check's state, its piece of input and its results: made
+    // once, reused by every list, so that a list costs the module's memory
+    // nothing once it is checked. The results are copied out of the module
+    // after each call and live as long as the JavaScript that holds them.
+    const lines = m._varnolt_lines_new();
+    const piece = allocate(PieceSize, 'load');
+    const results = allocate(LineCapacity * Line.size, 'load');
+    const counts = allocate(8, 'load'); // consumed, then written: two size_t
+    if (lines === 0)
+        throw new RangeError('load: not enough memory');
 
-    // Checks the list at input, which the results take over. The lines end
-    // where the companion's do only when the last one ends with a newline
-    // too.
-    const checkAt = (input, length, what) => {
-        bytes()[input + length] = 10;
-        const count = m._varnolt_web_check_lines(input, length + 1, handleOut);
-        if (count === -2)
-            throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
-        if (count < 0)
-            throw new RangeError(`${what}: not enough memory for the results`);
-        return new LineReadings(lineMemory, unsignedWords()[handleOut >> 2], count);
+    const checkBytes = (input, what) => {
+        let records = new Uint8Array(Math.min(LineCapacity, (input.length >> 3) + 16) * Line.size);
+        let count = 0;
+        const copyOut = () => {
+            const written = unsignedWords()[(counts >> 2) + 1];
+            const size = written * Line.size;
+            if ((count * Line.size) + size > records.length) {
+                const grown = new Uint8Array(Math.max(records.length * 2, count * Line.size + size));
+                grown.set(records.subarray(0, count * Line.size));
+                records = grown;
+            }
+            records.set(bytes().subarray(results, results + size), count * Line.size);
+            count += written;
+        };
+        const fail = (status) => {
+            // The state must start the next list afresh.
+            m._varnolt_lines_finish(lines, results, Line.size, LineCapacity, counts + 4);
+            if (status === Status.utf16_text)
+                throw new TypeError(`${what}: the text is UTF-16; save it as UTF-8`);
+            throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+        };
+        for (let from = 0; from < input.length; from += PieceSize) {
+            const part = input.subarray(from, from + PieceSize);
+            bytes().set(part, piece);
+            for (let at = 0; at < part.length;) {
+                const status = m._varnolt_lines_check(lines, piece + at, part.length - at, counts, results, Line.size,
+                    LineCapacity, counts + 4);
+                if (status !== 0)
+                    fail(status);
+                copyOut();
+                at += unsignedWords()[counts >> 2];
+            }
+        }
+        const status = m._varnolt_lines_finish(lines, results, Line.size, LineCapacity, counts + 4);
+        if (status !== 0)
+            fail(status);
+        copyOut();
+        return new LineReadings(lineTables, input, records, count);
     };
 
-    // Lines that their holder forgets without releasing them are released
-    // once the garbage collector has taken them.
-    const forgotten = new FinalizationRegistry((handle) => m._varnolt_web_release_lines(handle));
-    const lineMemory = {
-        reasons, kinds, categories, genders, regions, decoder, bytes, words, forgotten,
-        recordsOf: (handle) => m._varnolt_web_line_records(handle),
-        textOf: (handle) => m._varnolt_web_line_text(handle),
-        inputOf: (handle) => m._varnolt_web_line_input(handle),
-        release: (handle) => m._varnolt_web_release_lines(handle),
+    // A line of visible ASCII but the backslash, which the printable form
+    // doubles, is shown as it is; anything else as the module makes it
+    // printable. The tests compare both with the companion's reports.
+    const shown = (input, start, length, cut) => {
+        let ascii = true;
+        for (let i = start; i < start + length; ++i)
+            ascii &&= input[i] >= 0x20 && input[i] < 0x7F && input[i] !== 0x5C;
+        let text;
+        if (ascii && length <= 16) {
+            text = String.fromCharCode.apply(null, input.subarray(start, start + length));
+        } else if (ascii) {
+            text = decoder.decode(input.subarray(start, start + length));
+        } else {
+            bytes().set(input.subarray(start, start + length), scratch);
+            text = cString(m._varnolt_web_printable(scratch, length));
+        }
+        return cut ? `${text}...` : text;
     };
+
+    const lineTables = { reasons, kinds, categories, genders, regionByCode, Line, shown };
 
     const generate = (options = {}) => {
         if (options === null || typeof options !== 'object')
             throw new TypeError('generate: expected an object of options');
-        const { count = 1, seed, regions: wanted, gender, kind } = options;
+        const unknown = Object.keys(options).filter((name) => !GenerateOptions.includes(name));
+        if (unknown.length > 0)
+            throw new TypeError(`generate: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
+                `the options are ${GenerateOptions.join(', ')}`);
+        const { count = 1, seed, regions: wanted, gender, category, unique = false } = options;
+        if (category !== undefined && !categoryCodes.has(category))
+            throw new RangeError(`generate: category must be one of ${categories.slice(1).map((c) => `'${c}'`).join(', ')}, ` +
+                `not ${String(category)}`);
+        // A category names a resident certificate's holder, as the
+        // companion's --category does.
+        const kind = options.kind ?? (category === undefined ? undefined : kinds[2]);
+        if (category !== undefined && kind !== kinds[2])
+            throw new RangeError(`generate: category is for '${kinds[2]}', not with kind '${kind}'`);
+        if (typeof unique !== 'boolean')
+            throw new TypeError(`generate: unique must be true or false, not ${String(unique)}`);
         if (!Number.isSafeInteger(count) || count < 0 || count > MaxCount)
             throw new RangeError(`generate: count must be a whole number from 0 to ${MaxCount}, not ${String(count)}`);
         if (!genderCodes.has(gender))
@@ -284,10 +365,13 @@ export function bind(module) {
             for (let i = 0; i < letters.length; ++i)
                 heap[block + i] = letters.charCodeAt(i);
             heap[block + letters.length] = 0;
-            writeGeneration(unsignedWords(), generation, block, genderCodes.get(gender), kindCodes.get(kind), seedValue);
+            writeGeneration(unsignedWords(), Generation, generation, block, genderCodes.get(gender), kindCodes.get(kind),
+                seedValue, categoryCodes.get(category), unique ? 1 : 0);
             const out = block + lettersSize;
             const status = m._varnolt_generate(generation, count, out, count * NumberSize);
-            if (status === 5)
+            if (status === Status.not_enough_numbers)
+                throw new RangeError(`generate: the options allow fewer than ${count} different numbers`);
+            if (status === Status.bad_option)
                 throw new RangeError(`generate: regions must be region letters A to Z, commas allowed, not ${JSON.stringify(wanted)}`);
             if (status !== 0)
                 throw new RangeError(`generate: ${cString(m._varnolt_status_message(status))}`);
@@ -340,13 +424,18 @@ export function bind(module) {
     });
 }
 
-function writeGeneration(words, at, letters, gender, kind, seed) {
-    words[at >> 2] = GenerationSize;
-    words[(at >> 2) + 1] = letters;
-    words[(at >> 2) + 2] = gender;
-    words[(at >> 2) + 3] = kind;
-    words[(at >> 2) + 4] = Number(seed & 0xFFFFFFFFn);
-    words[(at >> 2) + 5] = Number(seed >> 32n);
+// The options generate knows, spelt as the companion's JSON spells them.
+const GenerateOptions = ['count', 'seed', 'regions', 'gender', 'kind', 'category', 'unique'];
+
+function writeGeneration(words, layout, at, letters, gender, kind, seed, category, unique) {
+    words[at >> 2] = layout.size;
+    words[(at + layout.regions) >> 2] = letters;
+    words[(at + layout.gender) >> 2] = gender;
+    words[(at + layout.kind) >> 2] = kind;
+    words[(at + layout.seed) >> 2] = Number(seed & 0xFFFFFFFFn);
+    words[(at + layout.seed + 4) >> 2] = Number(seed >> 32n);
+    words[(at + layout.category) >> 2] = category;
+    words[(at + layout.unique) >> 2] = unique;
 }
 
 function regionLetters(wanted) {
@@ -382,26 +471,23 @@ function randomSeed() {
 }
 
 // The lines of a list, as readLines gives them. A list may hold millions
-// of lines, so its results stay where the module wrote them, compact, and
-// each line's reading is made only when asked for. release() gives the
-// module its memory back at once; a list forgotten without it is released
-// when the garbage collector takes it.
+// of lines, so its results stay compact, as the module wrote them, beside
+// the list's bytes, and each line's reading is made only when asked for.
+// Both live outside the module's memory, so a list dropped without
+// release() costs only what the garbage collector takes back.
 class LineReadings {
-    #memory;
-    #handle;
+    #tables;
+    #input;   // the list's UTF-8 bytes
+    #records; // the module's results, Line.size bytes each
+    #words;
     #count;
-    #records; // index of the first record's first word
-    #text;    // address of the text stream
-    #input;   // address of the input
 
-    constructor(memory, handle, count) {
-        this.#memory = memory;
-        this.#handle = handle;
+    constructor(tables, input, records, count) {
+        this.#tables = tables;
+        this.#input = input;
+        this.#records = records;
+        this.#words = new Uint32Array(records.buffer, records.byteOffset, records.length >> 2);
         this.#count = count;
-        this.#records = memory.recordsOf(handle) >> 2;
-        this.#text = memory.textOf(handle);
-        this.#input = memory.inputOf(handle);
-        memory.forgotten.register(this, handle, this);
     }
 
     get length() {
@@ -436,50 +522,43 @@ class LineReadings {
     }
 
     release() {
-        if (this.#handle === 0)
-            return;
-        this.#memory.forgotten.unregister(this);
-        this.#memory.release(this.#handle);
-        this.#handle = 0;
+        this.#input = null;
+        this.#records = null;
+        this.#words = null;
     }
 
     _requireLive(what) {
-        if (this.#handle === 0)
+        if (this.#records === null)
             throw new Error(`${what}: these lines were released`);
     }
 
-    // For the readings' getters: a word of line i's record, and the text
-    // at an offset of the text stream.
-    _word(i, word) {
-        this._requireLive('a line of readLines');
-        return this.#memory.words()[this.#records + (i << 2) + word];
-    }
-
     _tables() {
-        return this.#memory;
+        return this.#tables;
     }
 
-    // Where the text after the one at an offset of the text stream begins.
-    _nextLine(offset) {
-        return this.#memory.bytes().indexOf(10, this.#text + offset) + 1 - this.#text;
-    }
-
-    // The text from an offset, of the input or of the text stream, to the
-    // next newline; a short ASCII text, the usual case, is made without the
-    // decoder.
-    _textFrom(offset, inInput) {
+    // For the readings' getters: a byte of line i's result at a field's
+    // offset, and a 64-bit field that a list's size keeps below 2^53.
+    _byte(i, offset) {
         this._requireLive('a line of readLines');
-        const text = this.#memory.bytes();
-        const start = (inInput ? this.#input : this.#text) + offset;
-        const end = text.indexOf(10, start);
-        if (end - start <= 16) {
-            let ascii = true;
-            for (let i = start; i < end; ++i)
-                ascii &&= text[i] < 0x80;
-            if (ascii)
-                return String.fromCharCode.apply(null, text.subarray(start, end));
-        }
-        return this.#memory.decoder.decode(text.subarray(start, end));
+        return this.#records[i * this.#tables.Line.size + offset];
+    }
+
+    _wide(i, offset) {
+        this._requireLive('a line of readLines');
+        const at = (i * this.#tables.Line.size + offset) >> 2;
+        return this.#words[at] + this.#words[at + 1] * 2 ** 32;
+    }
+
+    _input(i) {
+        const Line = this.#tables.Line;
+        const start = this._wide(i, Line.input_start);
+        const length = this.#words[(i * Line.size + Line.input_length) >> 2];
+        return this.#tables.shown(this.#input, start, length, this._byte(i, Line.cut) === 1);
+    }
+
+    _number(i) {
+        const at = i * this.#tables.Line.size + this.#tables.Line.number;
+        return String.fromCharCode.apply(null, this.#records.subarray(at, at + 10));
     }
 }
 
@@ -494,36 +573,22 @@ class LineReading {
         this.#index = index;
     }
 
-    #fields() {
-        return this.#lines._word(this.#index, 1);
+    #field(name) {
+        return this.#lines._byte(this.#index, this.#lines._tables().Line[name]);
     }
 
-    get line() { return this.#lines._word(this.#index, 0); }
-    get input() {
-        return this.#lines._textFrom(this.#lines._word(this.#index, 3), (this.#fields() >> 21) & 1);
-    }
-    get valid() { return (this.#fields() & 1) === 1; }
-    get number() {
-        if (!this.valid)
-            return null;
-        // After the line's text, unless the number reads the same.
-        if ((this.#fields() >> 20) & 1)
-            return this.input;
-        // The shown text is then in the text stream, and the number next.
-        const start = this.#lines._word(this.#index, 3);
-        return this.#lines._textFrom(this.#lines._nextLine(start), false);
-    }
-    get reason() { return this.#lines._tables().reasons[(this.#fields() >> 1) & 7]; }
-    get position() { return this.#lines._word(this.#index, 2) || null; }
-    get kind() { return this.#lines._tables().kinds[(this.#fields() >> 4) & 3]; }
-    get category() { return this.#lines._tables().categories[(this.#fields() >> 6) & 7]; }
-    get region() {
-        const position = (this.#fields() >> 15) & 31;
-        return position === 0 ? null : this.#lines._tables().regions[position - 1];
-    }
-    get gender() { return this.#lines._tables().genders[(this.#fields() >> 9) & 3]; }
+    get line() { return this.#lines._wide(this.#index, this.#lines._tables().Line.line); }
+    get input() { return this.#lines._input(this.#index); }
+    get valid() { return this.#field('valid') === 1; }
+    get number() { return this.valid ? this.#lines._number(this.#index) : null; }
+    get reason() { return this.#lines._tables().reasons[this.#field('reason')]; }
+    get position() { return this.#field('position') || null; }
+    get kind() { return this.#lines._tables().kinds[this.#field('kind')]; }
+    get category() { return this.#lines._tables().categories[this.#field('category')]; }
+    get region() { return this.#lines._tables().regionByCode[this.#field('region_letter') & 127]; }
+    get gender() { return this.#lines._tables().genders[this.#field('gender')]; }
     get expectedCheckDigit() {
-        const expected = ((this.#fields() >> 11) & 15) - 1;
+        const expected = (this.#field('expected_check_digit') << 24) >> 24;
         return expected < 0 ? null : expected;
     }
 

@@ -43,10 +43,37 @@ for (const [language, extension] of [['js', 'mjs'], ['cjs', 'cjs']]) {
     });
 }
 
+// A TypeScript project under "module": "node16" type-checks the package
+// from an ES module and from CommonJS, each getting the types of its own
+// entry.
+test('its types check from an ES module and from CommonJS under node16', () => {
+    const consumer = `
+        const v = await load();
+        const reading: Reading = v.read('A123456789');
+        const numbers: string[] = v.generate({ count: 2, category: 'mainland_china', unique: true });
+        const lines: LineReadings = v.readLines(numbers.join('\\n'));
+        // @ts-expect-error: generate knows no such option
+        v.generate({ uniqe: true });
+        console.log(reading.valid, lines.length);
+    `;
+    writeFileSync(path.join(project, 'esm.mts'),
+        `import load, { type Reading, type LineReadings } from 'varnolt';\n${consumer}\nexport {};\n`);
+    writeFileSync(path.join(project, 'cjs.cts'),
+        `import { load, type Reading, type LineReadings } from 'varnolt';\n` +
+        `async function main() {\n${consumer}\n}\nvoid main();\n`);
+    writeFileSync(path.join(project, 'tsconfig.json'), JSON.stringify({
+        compilerOptions: { module: 'node16', moduleResolution: 'node16', target: 'es2022', strict: true, noEmit: true,
+            types: [] },
+        files: ['esm.mts', 'cjs.cts'],
+    }));
+    const tsc = path.join(root, 'web/tests/node_modules/typescript/bin/tsc');
+    execFileSync(process.execPath, [tsc, '-p', project], { cwd: project, encoding: 'utf8' });
+});
+
 test('the tarball holds the package and nothing else', () => {
     const installed = path.join(project, 'node_modules/varnolt');
     assert.deepEqual(readdirSync(installed).sort(), [
-        'LICENSE', 'README.md', 'bind.mjs', 'index.cjs', 'index.d.ts', 'index.mjs', 'package.json',
+        'LICENSE', 'README.md', 'bind.mjs', 'index.cjs', 'index.d.cts', 'index.d.ts', 'index.mjs', 'package.json',
         'varnolt.mjs', 'varnolt.wasm',
     ]);
     const manifest = JSON.parse(readFileSync(path.join(installed, 'package.json'), 'utf8'));

@@ -1,12 +1,12 @@
 // The package's calls against the rules and against the companion: the
 // same verdicts, the same numbers for a seed, the same CSV for a list.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { loadBuiltPackage, mixedList, runCompanion } from './support.mjs';
+import { loadBuiltPackage, mixedList, root, runCompanion } from './support.mjs';
 
 const v = await loadBuiltPackage();
 
@@ -78,6 +78,10 @@ describe('generate', () => {
         ['several regions, one gender', { regions: 'A,F,Z', gender: 'female' }, ['--region', 'A,F,Z', '--gender', '2']],
         ['regions as an array, male', { regions: ['k', 'W'], gender: 'male' }, ['--region', 'K,W', '--gender', '1']],
         ['resident certificates', { kind: 'resident_certificate' }, ['--kind', 'resident']],
+        ['a category, which implies resident certificates', { category: 'hong_kong_or_macao' },
+            ['--category', 'hong_kong_or_macao']],
+        ['unique, one region and gender', { unique: true, regions: 'A', gender: 'male' },
+            ['--unique', '--region', 'A', '--gender', '1']],
     ];
     for (const [name, options, args] of cases) {
         test(`gives what the companion prints: ${name}`, () => {
@@ -151,6 +155,17 @@ describe('readLines and toCsv', () => {
         }
     });
 
+    // The table every front end runs: lines of characters of one to four
+    // bytes, cut at the kept length between characters.
+    test('long lines are cut as the shared table and the companion cut them', () => {
+        const table = (name) => readFileSync(path.join(root, 'tests/support', name), 'utf8');
+        const list = table('line-cuts.txt');
+        const shown = table('line-cuts.shown.txt').split('\n').slice(0, -1);
+        const json = runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+        assert.deepEqual(json.map((line) => line.input), shown);
+        assert.deepEqual(v.readLines(list).toArray().map((line) => line.input), shown);
+    });
+
     test('blank and empty input report nothing; UTF-16 is refused', () => {
         assert.equal(v.readLines('').length, 0);
         assert.equal(v.readLines(' \n\r\n\u3000\n').length, 0);
@@ -176,6 +191,12 @@ describe('bad input', () => {
         ['a digit among the regions', () => v.generate({ regions: 'A1' }), RangeError, /region letters/],
         ['an unknown gender', () => v.generate({ gender: 'x' }), RangeError, /gender must be/],
         ['an unknown kind', () => v.generate({ kind: 'legacy_resident_certificate' }), RangeError, /kind must be/],
+        ['an option generate does not know', () => v.generate({ count: 2, uniqe: true }), TypeError, /no option 'uniqe'/],
+        ['the companion\'s flag spelling', () => v.generate({ region: 'A' }), TypeError, /no option 'region'/],
+        ['an unknown category', () => v.generate({ category: 'tourist' }), RangeError, /category must be/],
+        ['a category on national IDs', () => v.generate({ category: 'mainland_china', kind: 'national_id' }),
+            RangeError, /category is for/],
+        ['unique that is no boolean', () => v.generate({ unique: 'yes' }), TypeError, /unique must be/],
     ];
     for (const [name, call, type, message] of rows)
         test(name, () => assert.throws(call, (error) => error instanceof type && message.test(error.message)));

@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { loadBuiltPackage, mixedList, runCompanion, watchMemory, webBuild } from './support.mjs';
+import { loadBuiltPackage, mixedList, root, runCompanion, watchMemory, webBuild } from './support.mjs';
 
 const v = await loadBuiltPackage();
 const pageFolder = path.join(webBuild, 'page');
@@ -380,6 +380,21 @@ describe('the list part', () => {
         await page.getByLabel('清單', { exact: true }).fill('A123456780\n');
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         assert.equal(await summary(page).textContent(), '共 1 個號碼：正確 0 個，錯誤 1 個');
+    });
+
+    // The table every front end runs: long lines of characters of one to
+    // four bytes, cut between characters.
+    test('long lines are cut as the shared table says', async (t) => {
+        const { page } = await openPage(t);
+        const table = (name) => readFileSync(path.join(root, 'tests/support', name), 'utf8');
+        await page.getByLabel('清單', { exact: true }).fill(table('line-cuts.txt'));
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await summary(page).waitFor();
+        await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
+        const expected = table('line-cuts.shown.txt').split('\n').slice(0, -1);
+        await page.getByRole('table', { name: '每一行的結果' }).getByRole('cell', { name: expected.at(-1), exact: true }).waitFor();
+        const inputs = await shownRows(page);
+        assert.deepEqual(inputs.map((row) => row[1]), expected);
     });
 
     test('a list that cannot be read clears the last results and says why', async (t) => {

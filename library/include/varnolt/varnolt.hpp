@@ -109,8 +109,7 @@ inline bool is_valid(std::string_view text) noexcept
 
 inline reading read(std::string_view text)
 {
-    varnolt_reading c{};
-    c.struct_size = sizeof c;
+    varnolt_reading c = VARNOLT_READING_INIT;
     detail::check(varnolt_read(text.data(), text.size(), &c));
     reading r;
     r.valid = c.valid == 1;
@@ -143,19 +142,33 @@ struct options {
     varnolt::gender gender = varnolt::gender::unknown; // unknown for either
     varnolt::kind kind = varnolt::kind::national_id;   // or resident_certificate
     std::uint64_t seed = 0;
+    varnolt::category category = varnolt::category::none; // for resident certificates; none for any
+    bool unique = false;                                   // never the same number twice in one call
 };
 
 // count numbers into out, each a std::string: the same numbers
 // varnolt-cli generate --seed prints for the same options.
-template <typename OutputIterator>
-OutputIterator generate(const options& from, std::size_t count, OutputIterator out)
+namespace detail {
+// The options as the C interface takes them, refused before anything is
+// made for them: a bad option must not cost an allocation of count numbers.
+inline varnolt_generation checked(const options& from)
 {
-    varnolt_generation c{};
-    c.struct_size = sizeof c;
+    varnolt_generation c = VARNOLT_GENERATION_INIT;
     c.regions = from.regions.c_str();
     c.gender = static_cast<int>(from.gender);
     c.kind = static_cast<int>(from.kind);
     c.seed = from.seed;
+    c.category = static_cast<int>(from.category);
+    c.unique = from.unique ? 1 : 0;
+    check(varnolt_generate(&c, 0, nullptr, 0));
+    return c;
+}
+} // namespace detail
+
+template <typename OutputIterator>
+OutputIterator generate(const options& from, std::size_t count, OutputIterator out)
+{
+    const varnolt_generation c = detail::checked(from);
     if (count > SIZE_MAX / VARNOLT_NUMBER_SIZE)
         throw error(VARNOLT_BUFFER_TOO_SMALL);
     std::string buffer(count * VARNOLT_NUMBER_SIZE, '\0');
@@ -167,6 +180,7 @@ OutputIterator generate(const options& from, std::size_t count, OutputIterator o
 
 inline std::vector<std::string> generate(const options& from, std::size_t count)
 {
+    detail::checked(from);
     std::vector<std::string> numbers;
     numbers.reserve(count);
     generate(from, count, std::back_inserter(numbers));

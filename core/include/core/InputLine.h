@@ -6,16 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
-namespace idcard::cli {
+namespace idcard {
 
-// One line of input, or one field of a row, as check sees it: surrounding
-// blanks removed and at most KeptLength bytes of what is left.
+// One line of input, or one field of a row, as a check of a list sees it:
+// surrounding blanks removed and at most KeptLength bytes of what is left.
 struct InputLine {
     std::string_view Text;
     bool Truncated = false; // more than KeptLength bytes were left
+    // Where Text begins in the stream a LineSplitter was fed, in bytes
+    // from its first; 0 for a line not cut from a stream.
+    std::uint64_t Start = 0;
 
     // Anything longer than ten characters of four bytes is wrong for its
     // length alone; keeping a little more shows the reader what it held.
@@ -40,12 +42,23 @@ inline std::string_view KeptPart(std::string_view text)
 }
 
 // A line or field that lies whole in memory, with its surrounding blanks
-// removed, as check sees it.
+// removed, as a check sees it.
 inline InputLine LineOf(std::string_view trimmed)
 {
     if (trimmed.size() <= InputLine::KeptLength)
         return {trimmed, false};
     return {KeptPart(trimmed), true};
+}
+
+// The reading of a line as a check reports it. A line too long to have
+// been kept whole is too long to be a number, and is not read further.
+inline StrictReading ReadInputLine(const InputLine& line)
+{
+    if (!line.Truncated)
+        return ReadTrimmedIdNumberStrictly(line.Text);
+    StrictReading result;
+    result.Reason = InvalidReason::WrongLength;
+    return result;
 }
 
 // A line or field that arrives in pieces. The blanks around its content
@@ -65,14 +78,17 @@ public:
     }
 
     // The view stays valid until the next Add; the text starts afresh.
-    InputLine Take()
+    // lineStart is where the line began in its stream.
+    InputLine Take(std::uint64_t lineStart = 0)
     {
         EndPending();
         InputLine line{{kept_.data(), std::min<std::size_t>(contentEnd_, InputLine::KeptLength)}, false};
         if (contentEnd_ > InputLine::KeptLength)
             line = {KeptPart(line.Text), true};
+        line.Start = lineStart + lead_;
         length_ = 0;
         contentEnd_ = 0;
+        lead_ = 0;
         return line;
     }
 
@@ -88,10 +104,11 @@ private:
         }
         pending_[pendingSize_++] = c;
         const std::string_view pending(pending_.data(), pendingSize_);
-        if (std::ranges::find(WideBlanks, pending) != WideBlanks.end()) {
+        if (std::find(WideBlanks.begin(), WideBlanks.end(), pending) != WideBlanks.end()) {
             Blank(pending);
             pendingSize_ = 0;
-        } else if (std::ranges::none_of(WideBlanks, [pending](std::string_view b) { return b.starts_with(pending); })) {
+        } else if (std::none_of(WideBlanks.begin(), WideBlanks.end(),
+                                [pending](std::string_view b) { return b.substr(0, pending.size()) == pending; })) {
             // Bytes begun as a blank that did not become one are content;
             // the last of them may begin a blank of its own.
             --pendingSize_;
@@ -114,6 +131,8 @@ private:
     {
         if (length_ > 0)
             Keep(bytes);
+        else
+            lead_ += bytes.size();
     }
 
     void Content(std::string_view bytes)
@@ -134,8 +153,9 @@ private:
     std::array<char, InputLine::KeptLength> kept_{};
     std::uint64_t length_ = 0;     // bytes from the first of the content on
     std::uint64_t contentEnd_ = 0; // the same up to the end of the last content byte
+    std::uint64_t lead_ = 0;       // blank bytes before the content
     std::array<char, 3> pending_{};
     std::size_t pendingSize_ = 0;
 };
 
-} // namespace idcard::cli
+} // namespace idcard

@@ -1,0 +1,111 @@
+// The package's types, declared once here for require(); index.d.ts gives
+// the same to import.
+
+/** A region of household registration, such as { letter: 'A', name: '台北市' }. */
+export interface Region {
+    readonly letter: string;
+    readonly name: string;
+}
+
+/** A region as the desktop window's list shows it: text is "台北市(A)". */
+export interface ListedRegion extends Region {
+    readonly text: string;
+}
+
+export type Reason =
+    | 'wrong_length'
+    | 'not_a_region_letter'
+    | 'second_character_not_allowed'
+    | 'not_a_digit'
+    | 'wrong_check_digit';
+export type Kind = 'national_id' | 'resident_certificate' | 'legacy_resident_certificate';
+export type Category =
+    | 'foreign_or_stateless'
+    | 'national_without_household_registration'
+    | 'hong_kong_or_macao'
+    | 'mainland_china';
+export type Gender = 'male' | 'female';
+
+/**
+ * What a strict reading of a text found, named as the companion's JSON
+ * names it. A value not read far enough to be known is null.
+ */
+export interface Reading {
+    valid: boolean;
+    /** The plain form, capitals and ASCII digits; null unless valid. */
+    number: string | null;
+    /** The first fault; null for a valid number. */
+    reason: Reason | null;
+    /** The 1-based character of the fault; null for none or a wrong length. */
+    position: number | null;
+    kind: Kind | null;
+    category: Category | null;
+    region: Region | null;
+    gender: Gender | null;
+    expectedCheckDigit: number | null;
+}
+
+/** One non-blank line of a list. */
+export interface LineReading extends Reading {
+    /** The line's number, blank lines counted. */
+    line: number;
+    /** The line without the blanks around it, as the companion shows it. */
+    input: string;
+}
+
+/**
+ * The lines of a list. Their results stay compact in the module's memory
+ * and each line's reading is made when asked for, so a list of millions of
+ * lines costs little. release() frees that memory at once; a list dropped
+ * without it is freed when the garbage collector takes it.
+ */
+export interface LineReadings extends Iterable<LineReading> {
+    readonly length: number;
+    /** The reading of the line at an index (negative counts from the end), or undefined. */
+    at(index: number): LineReading | undefined;
+    /** Every line as a plain object. */
+    toArray(): LineReading[];
+    toJSON(): LineReading[];
+    /** Frees the results; reading a line afterwards throws. */
+    release(): void;
+}
+
+export interface GenerateOptions {
+    /** How many numbers, 0 to 1,000,000; 1 when left out. */
+    count?: number;
+    /** The same seed and options give the same numbers as `varnolt-cli generate --seed`. */
+    seed?: number | bigint;
+    /** Region letters such as 'AFZ', 'A,F,Z' or ['A', 'F', 'Z']; all 26 when left out. */
+    regions?: string | readonly string[];
+    /** Either when left out or 'any'. */
+    gender?: Gender | 'any';
+    /** 'national_id' when left out, or 'resident_certificate' when a category is given. */
+    kind?: 'national_id' | 'resident_certificate';
+    /** The holder's category of a resident certificate, as `varnolt-cli generate --category`; any when left out. */
+    category?: Category;
+    /** Never the same number twice in one call, as `varnolt-cli generate --unique`; false when left out. */
+    unique?: boolean;
+}
+
+export interface Varnolt {
+    /** The version of the rules, as `varnolt-cli --version` prints it. */
+    readonly version: string;
+    /** The 26 regions in the desktop window's order. */
+    readonly regions: readonly ListedRegion[];
+    /** Whether a text is a valid number; blanks around it, small letters and full-width forms are accepted. */
+    isValid(text: string): boolean;
+    read(text: string): Reading;
+    /** Reads every line of a list at once; blank lines are skipped but counted. */
+    readLines(text: string): LineReadings;
+    /** The same for a file's bytes, which need not be valid UTF-8. */
+    readFileBytes(bytes: Uint8Array): LineReadings;
+    /** Throws a TypeError naming any option it does not know. */
+    generate(options?: GenerateOptions): string[];
+    /** The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out. */
+    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
+    /** Bytes of the module's memory in use, to watch for leaks. */
+    heapInUse(): number;
+}
+
+export function load(): Promise<Varnolt>;
+export default load;
