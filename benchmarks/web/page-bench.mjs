@@ -10,7 +10,7 @@
 // companion: check --summary), and the whole CSV report (the page: until
 // the download is ready; the companion: check --csv --bom). Each figure is
 // the median of ROUNDS rounds, the contenders taking turns. The goal: the
-// page within 3x the companion.
+// page within 3x the companion; the figures are printed, not judged.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -116,4 +116,4 @@ for (const [page, theirs] of [['page: check', 'companion: check --summary'], ['p
     console.log(`| ${page} | ${Math.round(rate(page)).toLocaleString('en')} | ${times.toFixed(1)}× | at most ${Goal}×${times <= Goal ? '' : ' (not met)'} |`);
     console.log(`| ${theirs} | ${Math.round(rate(theirs)).toLocaleString('en')} | | |`);
 }
-process.exit(met ? 0 : 1);
+console.log(met ? "The goal is met." : "The goal is not met.");

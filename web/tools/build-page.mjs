@@ -39,14 +39,24 @@ function withoutExports(code, name) {
     return stripped;
 }
 
+// The page is read over the network and counted by its size: the lines
+// that hold only a comment are for the reader of the source, not for the
+// browser. A template that runs over several lines could hold such a
+// line as text, so none may.
+function withoutCommentLines(code, name) {
+    if (code.split('\n').some((line) => (line.match(/`/g) ?? []).length % 2 === 1))
+        fail(`${name} has a template over several lines, whose lines must not be taken for comments`);
+    return code.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+}
+
 const loader = readFileSync(loaderFile, 'utf8');
 const wasm = readFileSync(loaderFile.replace(/\.js$/, '.wasm'));
 const script = [
     '(function () {',
     loader,
     `var wasmBase64 = "${wasm.toString('base64')}";`,
-    withoutExports(source('package/bind.mjs'), 'bind.mjs'),
-    source('page/page.js'),
+    withoutCommentLines(withoutExports(source('package/bind.mjs'), 'bind.mjs'), 'bind.mjs'),
+    withoutCommentLines(source('page/page.js'), 'page.js'),
     '})();',
     '',
 ].join('\n');
