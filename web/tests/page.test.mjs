@@ -334,6 +334,8 @@ describe('the list part', () => {
         t.after(() => memory.stop());
         await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(file);
         await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        mkdirSync(pictures, { recursive: true });
+        await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, 'web-page-progress.png') });
         // The page answers while the list is checked.
         await generate(page, { region: '台東縣(V)', gender: '女', count: 1 });
         assert.match(await verdict(page).textContent(), /^已產生 V2/);
