@@ -299,7 +299,8 @@ describe('the list part', () => {
     test('UTF-8 and UTF-16 files of several pieces read as the companion reads them', async (t) => {
         const { page } = await openPage(t);
         const folder = scratch(t);
-        const list = mixedList(v, 200_000, 5) + 'D12345\uD83D\uDE00789\nE123456789';
+        // A lone CR ends a line too, so only the module can count them.
+        const list = 'A123456789\rB123456780\r\r' + mixedList(v, 200_000, 5) + 'D12345\uD83D\uDE00789\nE123456789';
         const utf16 = (text, littleEndian) => {
             const units = Buffer.from(text, 'utf16le');
             if (!littleEndian)
