@@ -161,14 +161,17 @@ struct Outcome {
     std::vector<std::vector<std::uint32_t>> header;
 };
 
+// Lines end at LF, CR LF or a lone CR.
 std::vector<std::vector<std::uint32_t>> SplitLines(const std::vector<std::uint32_t>& text)
 {
     std::vector<std::vector<std::uint32_t>> lines(1);
-    for (std::uint32_t c : text) {
-        if (c == '\n')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // the LF ends the line
+        if (text[i] == '\n' || text[i] == '\r')
             lines.emplace_back();
         else
-            lines.back().push_back(c);
+            lines.back().push_back(text[i]);
     }
     if (lines.back().empty())
         lines.pop_back();

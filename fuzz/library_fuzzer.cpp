@@ -2,8 +2,10 @@
 // varnolt_read and varnolt_is_valid must agree with each other and with
 // the plain reference on the verdict, the first fault and its position and
 // the plain form; a valid number's first nine characters must complete to
-// it again; and numbers generated from options the input spells must each
-// be valid by the reference.
+// it again; numbers generated from options the input spells must each
+// be valid by the reference; and the input checked as a list must give the
+// same results whole and cut into pieces, each line read as varnolt_read
+// reads its kept text.
 
 #include "Finding.h"
 #include "PlainReference.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,85 @@ void CheckGeneration(const std::uint8_t* data, std::size_t size)
     }
 }
 
+struct ListResult {
+    varnolt_line line;
+    std::string input;
+};
+
+// The input as a list, in pieces that end at the cuts, with room for
+// capacity results a call.
+std::vector<ListResult> CheckInPieces(std::string_view list, std::size_t cut, std::size_t capacity)
+{
+    std::vector<ListResult> results;
+    varnolt_lines* lines = varnolt_lines_new();
+    Require(lines != nullptr, "varnolt_lines_new failed");
+    std::vector<varnolt_line> out(capacity);
+    std::uint64_t given = 0;
+    const auto take = [&](std::string_view piece, std::size_t written) {
+        std::size_t carriedLength = 0;
+        const char* carried = varnolt_lines_carried(lines, &carriedLength);
+        for (std::size_t i = 0; i < written; ++i) {
+            const varnolt_line& line = out[i];
+            Require(line.input_length <= VARNOLT_LINE_KEPT_LENGTH, "a kept text longer than the kept length");
+            if (i == 0 && carried != nullptr) {
+                Require(carriedLength == line.input_length, "carried text of another length");
+                results.push_back({line, std::string(carried, carriedLength)});
+            } else {
+                Require(line.input_start >= given && line.input_start - given + line.input_length <= piece.size(),
+                        "a result's text outside its piece");
+                results.push_back({line, std::string(piece.substr(line.input_start - given, line.input_length))});
+            }
+        }
+    };
+    for (std::string_view piece : {list.substr(0, cut), list.substr(cut)}) {
+        while (!piece.empty()) {
+            std::size_t consumed = 0;
+            std::size_t written = 0;
+            const int status = varnolt_lines_check(lines, piece.data(), piece.size(), &consumed, out.data(),
+                                                   sizeof out[0], capacity, &written);
+            if (status == VARNOLT_UTF16_TEXT) {
+                varnolt_lines_free(lines);
+                return {};
+            }
+            Require(status == VARNOLT_OK, std::string("varnolt_lines_check: ") + varnolt_status_name(status));
+            Require(consumed > 0 || written > 0, "varnolt_lines_check made no progress");
+            take(piece, written);
+            given += consumed;
+            piece.remove_prefix(consumed);
+        }
+    }
+    std::size_t written = 0;
+    Require(varnolt_lines_finish(lines, out.data(), sizeof out[0], capacity, &written) == VARNOLT_OK,
+            "varnolt_lines_finish refused");
+    take({}, written);
+    varnolt_lines_free(lines);
+    return results;
+}
+
+void CheckList(std::string_view text)
+{
+    const std::vector<ListResult> whole = CheckInPieces(text, text.size(), 64);
+    const std::size_t cut = text.empty() ? 0 : static_cast<unsigned char>(text[0]) % (text.size() + 1);
+    const std::vector<ListResult> pieces = CheckInPieces(text, cut, 1);
+    Require(whole.size() == pieces.size(), "a list cut into pieces gives another count of lines");
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const varnolt_line& a = whole[i].line;
+        const varnolt_line& b = pieces[i].line;
+        Require(whole[i].input == pieces[i].input && a.line == b.line && a.input_start == b.input_start
+                    && a.valid == b.valid && a.reason == b.reason && a.position == b.position && a.cut == b.cut
+                    && std::string_view(a.number) == b.number,
+                "a list cut into pieces gives another result for line " + std::to_string(a.line));
+        if (a.cut == 1) {
+            Require(a.reason == VARNOLT_REASON_WRONG_LENGTH, "a cut line is not a wrong length");
+            continue;
+        }
+        varnolt_reading reading = VARNOLT_READING_INIT;
+        Require(varnolt_read(whole[i].input.data(), whole[i].input.size(), &reading) == VARNOLT_OK, "read refused");
+        Require(reading.valid == a.valid && reading.reason == a.reason && reading.position == a.position,
+                "a line's result differs from the reading of its kept text");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -78,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finding::currentInput = text;
     CheckReading(text);
     CheckGeneration(data, size);
+    CheckList(text);
     return 0;
 }

@@ -210,7 +210,8 @@ int Guarded(Body body) noexcept
 struct varnolt_lines {
     LineSplitter Splitter;
     std::uint64_t Lines = 0;
-    std::size_t MarkSeen = 0; // bytes of the stream's start looked at for a mark, up to three
+    std::array<char, 3> Start{}; // the stream's first bytes, held while they may be a mark
+    std::size_t StartSize = 0;
     bool MarkDone = false;
     std::uint64_t Skipped = 0; // bytes of a mark, which the splitter never saw
     std::array<char, InputLine::KeptLength> Carried{};
@@ -221,33 +222,52 @@ struct varnolt_lines {
 namespace {
 
 constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16Marks[] = {"\xFF\xFE", "\xFE\xFF"};
+
+// Whether the stream's first bytes may still become a mark: a UTF-8 one,
+// to skip, or a UTF-16 one, to refuse.
+bool MayBecomeMark(std::string_view start)
+{
+    const auto begins = [start](std::string_view mark) { return mark.substr(0, start.size()) == start; };
+    return begins(Utf8Mark) || begins(Utf16Marks[0]) || begins(Utf16Marks[1]);
+}
 
 // Takes from the front of a chunk what begins the stream before its first
 // line: a UTF-8 mark is skipped, a UTF-16 one refused. A mark may come in
-// pieces; bytes that only began to look like one are handed back as text.
-// Returns the bytes the mark took; leftover is set to the bytes of an
-// unfinished mark that turned out to be text.
+// pieces, so the first bytes are held until they are known; those that
+// turn out to be text are handed back in leftover, to be read before the
+// rest of the chunk. On a fault the state is left as it was.
 int TakeMark(varnolt_lines& state, std::string_view& chunk, std::string_view& leftover)
 {
     leftover = {};
-    if (state.MarkDone || chunk.empty())
+    if (state.MarkDone)
         return VARNOLT_OK;
-    if (state.MarkSeen == 0 && chunk.size() >= 2
-        && (chunk.substr(0, 2) == "\xFF\xFE" || chunk.substr(0, 2) == "\xFE\xFF"))
-        return VARNOLT_UTF16_TEXT;
+    std::array<char, 3> start = state.Start;
+    std::size_t size = state.StartSize;
     std::size_t taken = 0;
-    while (state.MarkSeen < Utf8Mark.size() && taken < chunk.size() && chunk[taken] == Utf8Mark[state.MarkSeen]) {
-        ++state.MarkSeen;
+    while (taken < chunk.size() && size < start.size()) {
+        start[size] = chunk[taken];
+        if (!MayBecomeMark({start.data(), size + 1}))
+            break;
+        ++size;
         ++taken;
-    }
-    if (state.MarkSeen == Utf8Mark.size()) {
-        state.MarkDone = true;
-        state.Skipped = Utf8Mark.size();
-    } else if (taken < chunk.size()) {
-        leftover = Utf8Mark.substr(0, state.MarkSeen);
-        state.MarkDone = true;
+        const std::string_view seen(start.data(), size);
+        if (seen == Utf16Marks[0] || seen == Utf16Marks[1])
+            return VARNOLT_UTF16_TEXT;
+        if (seen == Utf8Mark)
+            break;
     }
     chunk.remove_prefix(taken);
+    state.Start = start;
+    state.StartSize = size;
+    if (std::string_view(start.data(), size) == Utf8Mark) {
+        state.MarkDone = true;
+        state.Skipped = Utf8Mark.size();
+    } else if (!chunk.empty()) {
+        // A byte came that no mark has there: what was held is text.
+        state.MarkDone = true;
+        leftover = {state.Start.data(), size};
+    }
     return VARNOLT_OK;
 }
 
@@ -457,8 +477,8 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
         state.HasCarried = false;
         std::size_t made = 0;
         // A mark begun and never ended is the text of the only line.
-        if (!state.MarkDone && state.MarkSeen > 0)
-            state.Splitter.Feed(Utf8Mark.substr(0, state.MarkSeen), [](const InputLine&) {});
+        if (!state.MarkDone && state.StartSize > 0)
+            state.Splitter.Feed({state.Start.data(), state.StartSize}, [](const InputLine&) {});
         state.Splitter.Finish([&](const InputLine& line) {
             Emit(state, line, nullptr, 0, results, result_size, capacity, made);
         });

@@ -25,11 +25,38 @@ if [ "${4:-}" = --update ]; then
     exit 0
 fi
 
-# Fields appended to a struct that carries struct_size are additions.
-suppressions=(--suppressions "$(dirname "$baseline")/appended-fields.suppr")
+# A struct that the caller sizes (struct_size, or a result_size) may grow
+# at its end: a caller's older struct is read as far as it reaches.
+# abidiff reports that as a change; it passes when every line of the
+# report is part of such a growth, each new field at or past the old size.
+only_appended() {
+    awk '
+        /type size changed from [0-9]+ to [0-9]+/ {
+            match($0, /from [0-9]+/); old = substr($0, RSTART + 5, RLENGTH - 5) + 0; next }
+        /[0-9]+ data member insertions?:$/ { next }
+        /^ *\x27[^\x27]*\x27, at offset [0-9]+ \(in bits\)$/ {
+            match($0, /at offset [0-9]+/); if (substr($0, RSTART + 10, RLENGTH - 10) + 0 < old) bad = 1; next }
+        /^Functions changes summary: 0 Removed, [0-9]+ Changed/ { next }
+        /^Variables changes summary: 0 Removed, 0 Changed/ { next }
+        /functions? with some indirect sub-type changes?:$/ { next }
+        /has some indirect sub-type changes:$/ { next }
+        /of type .* has sub-type changes:$/ { next }
+        /in pointed to type .*:$/ { next }
+        /in unqualified underlying type .*:$/ { next }
+        /underlying type \x27struct varnolt_(reading|generation|region|line)\x27 changed:$/ { next }
+        /^ *$/ { next }
+        { bad = 1 }
+        END { exit bad }
+    ' "$1"
+}
 
 status=0
-abidiff --no-added-syms "${suppressions[@]}" "$baseline" "$work/current.abi" >"$work/diff" || status=$?
+abidiff --no-added-syms "$baseline" "$work/current.abi" >"$work/diff" || status=$?
+if [ "$status" -eq 4 ] && only_appended "$work/diff"; then
+    echo "check-abi: fields appended to a sized struct:"
+    cat "$work/diff"
+    status=0
+fi
 if [ "$status" -ne 0 ]; then
     cat "$work/diff" >&2
     echo "check-abi: the library's interface changed against $baseline (abidiff status $status)" >&2

@@ -271,6 +271,12 @@ TEST(ListCall, MisusesGetTheirStatusAndUseNothing)
     EXPECT_EQ(varnolt_lines_check(lines, "\xFF\xFE" "A\0", 4, &consumed, out, sizeof out[0], 2, &written),
               VARNOLT_UTF16_TEXT);
     EXPECT_EQ(varnolt_lines_finish(nullptr, out, sizeof out[0], 2, &written), VARNOLT_NULL_LINES);
+    // A UTF-16 mark cut between two pieces is refused too.
+    varnolt_lines* other = varnolt_lines_new();
+    EXPECT_EQ(varnolt_lines_check(other, "\xFE", 1, &consumed, out, sizeof out[0], 2, &written), VARNOLT_OK);
+    EXPECT_EQ(varnolt_lines_check(other, "\xFF" "A", 2, &consumed, out, sizeof out[0], 2, &written),
+              VARNOLT_UTF16_TEXT);
+    varnolt_lines_free(other);
     // None of that used the state: the list still starts at its first line.
     ASSERT_EQ(varnolt_lines_check(lines, text, 11, &consumed, out, sizeof out[0], 2, &written), VARNOLT_OK);
     EXPECT_EQ(written, 1u);

@@ -237,6 +237,15 @@ export function bind(module) {
     const readLines = (text) => {
         requireText(text, 'readLines', MaxListLength);
         requireWellFormed(text, 'readLines');
+        // Into the bytes of a released list when they have room: fresh
+        // memory costs more to touch than the encoding does.
+        const spare = spares.input;
+        spares.input = null;
+        if (spare !== null && spare.length >= text.length) {
+            const { read, written } = encoder.encodeInto(text, spare);
+            if (read === text.length)
+                return checkBytes(spare.subarray(0, written), 'readLines', spare);
+        }
         return checkBytes(encoder.encode(text), 'readLines');
     };
 
@@ -269,8 +278,14 @@ export function bind(module) {
     if (lines === 0)
         throw new RangeError('load: not enough memory');
 
-    const checkBytes = (input, what) => {
-        let records = new Uint8Array(Math.min(LineCapacity, (input.length >> 3) + 16) * Line.size);
+    // The memory of the last list released, for the next list to reuse.
+    const spares = { input: null, records: null };
+
+    // whole is the buffer input lies at the start of, handed back to the
+    // spares when the list is released.
+    const checkBytes = (input, what, whole = input) => {
+        let records = spares.records ?? new Uint8Array(Math.min(LineCapacity, (input.length >> 3) + 16) * Line.size);
+        spares.records = null;
         let count = 0;
         const copyOut = () => {
             const written = unsignedWords()[(counts >> 2) + 1];
@@ -306,7 +321,7 @@ export function bind(module) {
         if (status !== 0)
             fail(status);
         copyOut();
-        return new LineReadings(lineTables, input, records, count);
+        return new LineReadings(lineTables, input, whole, records, count);
     };
 
     // A line of visible ASCII but the backslash, which the printable form
@@ -328,7 +343,7 @@ export function bind(module) {
         return cut ? `${text}...` : text;
     };
 
-    const lineTables = { reasons, kinds, categories, genders, regionByCode, Line, shown };
+    const lineTables = { reasons, kinds, categories, genders, regionByCode, Line, shown, spares };
 
     const generate = (options = {}) => {
         if (options === null || typeof options !== 'object')
@@ -478,13 +493,15 @@ function randomSeed() {
 class LineReadings {
     #tables;
     #input;   // the list's UTF-8 bytes
+    #whole;   // the buffer they begin
     #records; // the module's results, Line.size bytes each
     #words;
     #count;
 
-    constructor(tables, input, records, count) {
+    constructor(tables, input, whole, records, count) {
         this.#tables = tables;
         this.#input = input;
+        this.#whole = whole;
         this.#records = records;
         this.#words = new Uint32Array(records.buffer, records.byteOffset, records.length >> 2);
         this.#count = count;
@@ -521,8 +538,14 @@ class LineReadings {
         return this.toArray();
     }
 
+    // The list's memory serves the next list: nothing reads it here again.
     release() {
+        if (this.#records === null)
+            return;
+        this.#tables.spares.input = this.#whole;
+        this.#tables.spares.records = this.#records;
         this.#input = null;
+        this.#whole = null;
         this.#records = null;
         this.#words = null;
     }

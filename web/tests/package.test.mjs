@@ -132,6 +132,11 @@ describe('readLines and toCsv', () => {
         lines.release();
         assert.throws(() => first.valid, /released/);
         assert.throws(() => v.toCsv(lines), /released/);
+        // The next list reuses the released one's memory, and is its own.
+        const next = v.readLines('\nB123456780\n');
+        assert.equal(next.length, 1);
+        assert.deepEqual(next.at(0).toJSON(), { line: 2, input: 'B123456780', ...v.read('B123456780') });
+        assert.throws(() => first.valid, /released/);
     });
 
     test('a list of 10,000 lines gives the companion\'s CSV byte for byte', () => {
