@@ -40,13 +40,13 @@ function withoutExports(code, name) {
 }
 
 // The page is read over the network and counted by its size: the lines
-// that hold only a comment are for the reader of the source, not for the
-// browser. A template that runs over several lines could hold such a
-// line as text, so none may.
+// that hold only a comment, and the indents, are for the reader of the
+// source, not for the browser. A template that runs over several lines
+// would hold them as text, so none may.
 function withoutCommentLines(code, name) {
     if (code.split('\n').some((line) => (line.match(/`/g) ?? []).length % 2 === 1))
         fail(`${name} has a template over several lines, whose lines must not be taken for comments`);
-    return code.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+    return code.split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.trimStart()).join('\n');
 }
 
 const loader = readFileSync(loaderFile, 'utf8');
