@@ -5,6 +5,12 @@
 //
 // Every verdict, number and region comes from the module; this file only
 // puts them into words.
+//
+// The same script runs twice: in the page, and in the worker that checks
+// lists, so that no list, however long, holds the page up.
+const inWorker = typeof document === 'undefined';
+// The page's own script, which the worker is made from.
+const ownScript = inWorker ? null : document.currentScript;
 
 const kindNames = {
     national_id: '國民身分證',
@@ -37,6 +43,17 @@ function detailsText(reading) {
     if (reading.category)
         parts.push(categoryNames[reading.category]);
     return parts.join('，');
+}
+
+// Why a text could not be checked at all, in plain words: the package
+// refuses what no UTF-8 text can carry and what is far too long to be a
+// number or a list.
+function unreadableText(error) {
+    if (/lone surrogate/.test(error.message))
+        return '文字裡有無法讀取的字元（不成對的代理字元），請重新輸入或貼上';
+    if (error instanceof RangeError)
+        return '文字太長了';
+    return error.message;
 }
 
 function wasmBytes() {
@@ -89,13 +106,22 @@ async function start() {
         say(`已產生 ${numbers.length} 個號碼，列在下方`);
     });
 
+    // The old verdict goes first, so that whatever happens next no verdict
+    // stands beside a text it was not given.
     const check = () => {
+        say('');
         if (number.value.trim() === '') {
             say('請先輸入身份證字號', true);
             number.focus();
             return;
         }
-        const reading = v.read(number.value);
+        let reading;
+        try {
+            reading = v.read(number.value);
+        } catch (error) {
+            say(`無法檢驗：${unreadableText(error)}`, true);
+            return;
+        }
         if (reading.valid)
             say(`身份證字號正確!（${detailsText(reading)}）`);
         else
@@ -124,86 +150,464 @@ async function start() {
         say(`已複製 ${number.value}`);
     });
 
-    setUpList(v, $);
+    setUpList($);
     $('main').removeAttribute('aria-busy');
     performance.mark('varnolt-ready');
 }
 
-function setUpList(v, $) {
+// The list part of the page: a list of any size is checked by a worker,
+// a piece at a time, while the page stays free; the page keeps only the
+// counts and the rows on screen, and asks the worker for any other page
+// of rows, or for the CSV, when the reader wants them.
+function setUpList($) {
     const list = $('list');
-    const file = $('file');
+    const chooser = $('file');
+    const progressPart = $('progress-part');
+    const progress = $('progress');
     const summary = $('list-summary');
-    const download = $('download');
+    const notes = $('list-notes');
     const resultsPart = $('results-part');
-    const body = $('results').tBodies[0];
-    let csvAddress = null;
-    let shown = null;
+    const onlyWrong = $('only-wrong');
+    const noRows = $('no-rows');
+    const table = $('results');
+    const body = table.tBodies[0];
+    const pager = $('pager');
+    const previous = $('previous-page');
+    const next = $('next-page');
+    const pageNote = $('page-note');
+    const download = $('download');
 
-    const show = (lines, name) => {
-        shown?.release();
-        shown = lines;
-        const rows = document.createDocumentFragment();
-        let wrong = 0;
-        for (const line of lines) {
+    let worker = null;
+    let workerAddress = null;
+    let checked = null; // the finished check: its name and counts
+    let shownPage = 0;
+    let saving = false;
+    let savedAddress = null;
+
+    // Served, the worker is the page's own script file; the single file
+    // has no file to point at, so its inline script becomes a blob.
+    const newWorker = () => {
+        if (ownScript.src)
+            return new Worker(ownScript.src);
+        workerAddress ??= URL.createObjectURL(new Blob([ownScript.textContent], { type: 'text/javascript' }));
+        return new Worker(workerAddress);
+    };
+
+    const stop = () => {
+        worker?.terminate();
+        worker = null;
+        checked = null;
+        saving = false;
+        progressPart.hidden = true;
+    };
+
+    // Whatever happens to a list, the results of the one before it go
+    // first: no row stays on screen beside a list it did not come from.
+    const clear = () => {
+        resultsPart.hidden = true;
+        body.replaceChildren();
+        notes.textContent = '';
+    };
+
+    const fail = (message) => {
+        stop();
+        clear();
+        summary.textContent = `無法檢驗：${message}`;
+    };
+
+    const showProgress = (done, size) => {
+        progressPart.hidden = false;
+        progress.max = Math.max(size, 1);
+        progress.value = done;
+    };
+
+    const pageCount = () => Math.ceil((onlyWrong.checked ? checked.wrong : checked.lines) / RowsPerPage);
+
+    const showRows = (rows, page) => {
+        shownPage = page;
+        const fragment = document.createDocumentFragment();
+        for (const line of rows) {
             const row = document.createElement('tr');
-            if (!line.valid) {
+            if (!line.valid)
                 row.className = 'wrong';
-                ++wrong;
-            }
             for (const text of [line.line, line.input, line.valid ? '正確' : '錯誤',
                 line.valid ? detailsText(line) : reasonText(line)]) {
                 const cell = document.createElement('td');
                 cell.textContent = text;
                 row.append(cell);
             }
-            rows.append(row);
+            fragment.append(row);
         }
-        body.replaceChildren(rows);
-        resultsPart.hidden = lines.length === 0;
-        summary.textContent = lines.length === 0
-            ? '清單裡沒有號碼'
-            : `共 ${lines.length} 個號碼：正確 ${lines.length - wrong} 個，錯誤 ${wrong} 個`;
-        if (csvAddress)
-            URL.revokeObjectURL(csvAddress);
-        csvAddress = URL.createObjectURL(new Blob([v.toCsv(lines, { file: name })], { type: 'text/csv' }));
-        download.href = csvAddress;
-        download.download = 'varnolt-check.csv';
-        download.hidden = lines.length === 0;
+        body.replaceChildren(fragment);
+        table.hidden = rows.length === 0;
+        noRows.hidden = rows.length > 0;
+        const pages = pageCount();
+        pager.hidden = pages <= 1;
+        pageNote.textContent = `第 ${page + 1} 頁，共 ${pages} 頁`;
+        previous.disabled = page === 0;
+        next.disabled = page + 1 >= pages;
     };
 
-    const fail = (error) => {
-        summary.textContent = `無法檢驗：${error.message}`;
-        resultsPart.hidden = true;
-        download.hidden = true;
+    const askForPage = (page) => {
+        if (checked)
+            worker.postMessage({ type: 'rows', page, wrongOnly: onlyWrong.checked });
+    };
+
+    const heard = {
+        progress: ({ done, size }) => showProgress(done, size),
+        done: ({ name, encoding, notUtf8, lines, wrong, rows }) => {
+            performance.measure('varnolt-list-check', 'varnolt-list-start');
+            progressPart.hidden = true;
+            checked = { name, lines, wrong };
+            summary.textContent = countsText(checked);
+            const said = [];
+            if (encoding)
+                said.push(`檔案：${name}，編碼：${encodingNames[encoding]}`);
+            if (notUtf8)
+                said.push('有些行不是 UTF-8 文字，檔案可能是 Big5 編碼；這一頁還不能讀 Big5，請用 varnolt-cli check --encoding big5 檢驗');
+            notes.textContent = said.join('。');
+            resultsPart.hidden = lines === 0;
+            showRows(onlyWrong.checked ? rows.wrong : rows.all, 0);
+        },
+        rows: ({ page, wrongOnly, rows }) => {
+            if (checked && wrongOnly === onlyWrong.checked)
+                showRows(rows, page);
+        },
+        csv: ({ csv }) => {
+            if (!saving)
+                return;
+            saving = false;
+            performance.measure('varnolt-csv', 'varnolt-csv-start');
+            progressPart.hidden = true;
+            if (savedAddress)
+                URL.revokeObjectURL(savedAddress);
+            savedAddress = URL.createObjectURL(csv);
+            const link = document.createElement('a');
+            link.href = savedAddress;
+            link.download = 'varnolt-check.csv';
+            link.click();
+        },
+        failed: ({ message }) => fail(message),
+    };
+
+    const run = (blob, name) => {
+        stop();
+        clear();
+        summary.textContent = '檢驗中…';
+        showProgress(0, blob.size);
+        // For the benchmark, which times the page as a reader meets it.
+        performance.mark('varnolt-list-start');
+        worker = newWorker();
+        worker.addEventListener('message', ({ data }) => heard[data.type](data));
+        worker.addEventListener('error', (event) => {
+            event.preventDefault();
+            fail(event.message || '檢驗的程式停了下來');
+        });
+        worker.postMessage({ type: 'check', file: blob, name });
     };
 
     $('check-list').addEventListener('click', () => {
-        try {
-            show(v.readLines(list.value), '-');
-        } catch (error) {
-            fail(error);
+        const text = list.value;
+        // A blob would carry a lone surrogate as U+FFFD, a character the
+        // list does not hold.
+        if (/\p{Surrogate}/u.test(text)) {
+            fail('清單裡有無法讀取的字元（不成對的代理字元），請重新貼上');
+            return;
         }
+        run(new Blob([text], { type: 'text/plain' }), '-');
     });
 
-    const readFile = async (chosen) => {
-        try {
-            const bytes = new Uint8Array(await chosen.arrayBuffer());
-            list.value = new TextDecoder().decode(bytes);
-            show(v.readFileBytes(bytes), chosen.name);
-        } catch (error) {
-            fail(error);
+    $('cancel').addEventListener('click', () => {
+        if (saving) {
+            saving = false;
+            progressPart.hidden = true;
+            worker.postMessage({ type: 'cancel' });
+            summary.textContent = `${countsText(checked)}（已取消下載 CSV）`;
+            return;
         }
-    };
-    file.addEventListener('change', () => {
-        if (file.files.length > 0)
-            readFile(file.files[0]);
+        stop();
+        clear();
+        summary.textContent = '已取消檢驗，沒有結果';
+    });
+
+    onlyWrong.addEventListener('change', () => askForPage(0));
+    previous.addEventListener('click', () => askForPage(shownPage - 1));
+    next.addEventListener('click', () => askForPage(shownPage + 1));
+
+    download.addEventListener('click', () => {
+        if (!checked || saving)
+            return;
+        saving = true;
+        showProgress(0, 1);
+        performance.mark('varnolt-csv-start');
+        worker.postMessage({ type: 'csv' });
+    });
+
+    const checkFile = (file) => run(file, file.name);
+    // Emptied once taken, so that the same file, changed or not, can be
+    // chosen again.
+    chooser.addEventListener('change', () => {
+        if (chooser.files.length === 0)
+            return;
+        checkFile(chooser.files[0]);
+        chooser.value = '';
     });
     list.addEventListener('dragover', (event) => event.preventDefault());
     list.addEventListener('drop', (event) => {
         if (event.dataTransfer.files.length === 0)
             return;
         event.preventDefault();
-        readFile(event.dataTransfer.files[0]);
+        checkFile(event.dataTransfer.files[0]);
+    });
+}
+
+function countsText({ lines, wrong }) {
+    return lines === 0 ? '清單裡沒有號碼' : `共 ${lines} 個號碼：正確 ${lines - wrong} 個，錯誤 ${wrong} 個`;
+}
+
+const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', 'utf-16be': 'UTF-16（大端序）' };
+
+// The worker's side. It reads a list a slice at a time, so that neither
+// the list nor its results are ever whole in memory: a slice is cut after
+// its last line's end, and the rest goes with the next one. For each
+// piece it keeps only where it lies in the file and what it counted; any
+// page of rows, and the CSV, come from reading the pieces again.
+const SliceSize = 2 << 20;
+const RowsPerPage = 100;
+const CsvRows = 10_000;
+const Newline = 10;
+
+// UTF-16 is known by its mark, as the companion knows it; any other file
+// is UTF-8 to the page.
+function encodingOf(start) {
+    if (start[0] === 0xFF && start[1] === 0xFE)
+        return 'utf-16le';
+    if (start[0] === 0xFE && start[1] === 0xFF)
+        return 'utf-16be';
+    return 'utf-8';
+}
+
+// Where the last line of the bytes ends, just after its newline; 0 when
+// no line ends there. In UTF-16 a newline is a whole unit.
+function lineEnd(bytes, encoding) {
+    if (encoding === 'utf-8')
+        return bytes.lastIndexOf(Newline) + 1;
+    const [low, high] = encoding === 'utf-16le' ? [Newline, 0] : [0, Newline];
+    for (let i = (bytes.length & ~1) - 2; i >= 0; i -= 2) {
+        if (bytes[i] === low && bytes[i + 1] === high)
+            return i + 2;
+    }
+    return 0;
+}
+
+function joined(first, second) {
+    const bytes = new Uint8Array(first.length + second.length);
+    bytes.set(first);
+    bytes.set(second, first.length);
+    return bytes;
+}
+
+// The pieces of a file, each ending at a line's end, with where each lies
+// in the file and whether another comes after it.
+async function* piecesOf(file, encoding) {
+    const markSize = encoding === 'utf-8' ? 0 : 2;
+    let start = markSize;
+    let carried = new Uint8Array(0);
+    for (let at = markSize; at < file.size;) {
+        const end = Math.min(at + SliceSize, file.size);
+        const read = new Uint8Array(await file.slice(at, end).arrayBuffer());
+        const bytes = carried.length === 0 ? read : joined(carried, read);
+        at = end;
+        const cut = at === file.size ? bytes.length : lineEnd(bytes, encoding);
+        carried = bytes.subarray(cut);
+        if (cut > 0) {
+            yield { start, end: start + cut, bytes: bytes.subarray(0, cut), last: at === file.size };
+            start += cut;
+        }
+    }
+}
+
+const utf8Encoder = new TextEncoder();
+
+// A piece as the module reads it: UTF-8. A file in UTF-8 is handed on
+// byte for byte, so that a byte that is not UTF-8 reaches the module and
+// is shown as the companion shows it; UTF-16 is read by the browser's
+// decoder, which follows the same standard as the companion's.
+//
+// A piece after the first begins with a newline of its own, which the
+// module counts as a blank line: what the piece begins with is then the
+// middle of a list to the module, never its start, where a mark is taken
+// off. A piece before the last ends with a line of its own, whose number
+// tells how many lines the piece held, as the module counts line ends.
+const ClosingLine = utf8Encoder.encode('-\n');
+
+function moduleBytes(bytes, encoding, { prefixed, closed }) {
+    const text = encoding === 'utf-8' ? bytes
+        : utf8Encoder.encode(new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes));
+    const before = prefixed ? 1 : 0;
+    const whole = new Uint8Array(before + text.length + (closed ? ClosingLine.length : 0));
+    if (prefixed)
+        whole[0] = Newline;
+    whole.set(text, before);
+    if (closed)
+        whole.set(ClosingLine, before + text.length);
+    return whole;
+}
+
+// Whether any byte is beyond ASCII: only then may the bytes not be UTF-8,
+// which is dearer to find out.
+function beyondAscii(bytes) {
+    let any = 0;
+    for (let i = 0; i < bytes.length; ++i)
+        any |= bytes[i];
+    return any >= 0x80;
+}
+
+// A line's reading as the page shows it, numbered in the whole file.
+function rowOf(line, offset) {
+    const row = line.toJSON();
+    row.line += offset;
+    return row;
+}
+
+class Cancelled extends Error {}
+
+function startWorker() {
+    const loaded = createVarnoltModule({ wasmBinary: wasmBytes() }).then(bind);
+    const utf8 = new TextDecoder('utf-8', { fatal: true });
+    let list = null; // the file, its encoding and its pieces
+    let cancelled = false;
+
+    const linesOf = async (v, piece) => {
+        const bytes = new Uint8Array(await list.file.slice(piece.start, piece.end).arrayBuffer());
+        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece));
+    };
+    // The lines of a piece's readings, less its closing line.
+    const countOf = (readings, piece) => readings.length - (piece.closed ? 1 : 0);
+
+    const check = async (v, { file, name }) => {
+        const encoding = encodingOf(new Uint8Array(await file.slice(0, 2).arrayBuffer()));
+        const pieces = [];
+        const rows = { all: [], wrong: [] };
+        let lines = 0;
+        let wrong = 0;
+        let notUtf8 = false;
+        let linesBefore = 0;
+        for await (const piece of piecesOf(file, encoding)) {
+            const layout = { prefixed: encoding !== 'utf-8' || pieces.length > 0, closed: !piece.last };
+            const offset = linesBefore - (layout.prefixed ? 1 : 0);
+            if (encoding === 'utf-8' && !notUtf8 && beyondAscii(piece.bytes)) {
+                try {
+                    utf8.decode(piece.bytes);
+                } catch {
+                    notUtf8 = true;
+                }
+            }
+            const readings = v.readFileBytes(moduleBytes(piece.bytes, encoding, layout));
+            try {
+                const count = countOf(readings, layout);
+                let wrongHere = 0;
+                for (let i = 0; i < count; ++i) {
+                    const line = readings.at(i);
+                    if (rows.all.length < RowsPerPage)
+                        rows.all.push(rowOf(line, offset));
+                    if (line.valid)
+                        continue;
+                    ++wrongHere;
+                    if (rows.wrong.length < RowsPerPage)
+                        rows.wrong.push(rowOf(line, offset));
+                }
+                pieces.push({ start: piece.start, end: piece.end, ...layout, offset, lines: count, wrong: wrongHere });
+                lines += count;
+                wrong += wrongHere;
+                if (layout.closed)
+                    linesBefore = readings.at(-1).line + offset - 1;
+            } finally {
+                readings.release();
+            }
+            postMessage({ type: 'progress', done: piece.end, size: file.size });
+        }
+        list = { file, name, encoding, pieces };
+        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines, wrong, rows });
+    };
+
+    // The rows of a page, of every line or of the wrong ones alone.
+    const rowsOf = async (v, { page, wrongOnly }) => {
+        const shownOf = (piece) => (wrongOnly ? piece.wrong : piece.lines);
+        let skip = page * RowsPerPage;
+        const rows = [];
+        for (const piece of list.pieces) {
+            if (rows.length === RowsPerPage)
+                break;
+            if (skip >= shownOf(piece)) {
+                skip -= shownOf(piece);
+                continue;
+            }
+            const readings = await linesOf(v, piece);
+            try {
+                for (let i = 0; i < countOf(readings, piece); ++i) {
+                    const line = readings.at(i);
+                    if (wrongOnly && line.valid)
+                        continue;
+                    if (skip > 0) {
+                        --skip;
+                        continue;
+                    }
+                    rows.push(rowOf(line, piece.offset));
+                    if (rows.length === RowsPerPage)
+                        break;
+                }
+            } finally {
+                readings.release();
+            }
+        }
+        postMessage({ type: 'rows', page, wrongOnly, rows });
+    };
+
+    // The companion's CSV of the whole list, after the byte-order mark
+    // that spreadsheet programs on Windows need to read UTF-8. Each piece
+    // becomes a blob of its own at once, so the text is never whole in
+    // the worker's memory.
+    const csv = async (v) => {
+        cancelled = false;
+        // The heading goes once, at the top: it is what toCsv gives for no
+        // lines, and the start of what it gives for any.
+        const heading = v.toCsv([], { file: list.name });
+        const parts = [new Uint8Array([0xEF, 0xBB, 0xBF]), heading];
+        for (const piece of list.pieces) {
+            if (cancelled)
+                throw new Cancelled();
+            const readings = await linesOf(v, piece);
+            const texts = [];
+            try {
+                // A few thousand rows at a time: the CSV of a whole piece at
+                // once costs the garbage collector several times more.
+                const count = countOf(readings, piece);
+                for (let first = 0; first < count; first += CsvRows) {
+                    const rows = [];
+                    for (let i = first; i < Math.min(first + CsvRows, count); ++i)
+                        rows.push(rowOf(readings.at(i), piece.offset));
+                    texts.push(v.toCsv(rows, { file: list.name }).slice(heading.length));
+                }
+            } finally {
+                readings.release();
+            }
+            parts.push(new Blob(texts));
+            postMessage({ type: 'progress', done: piece.end, size: list.file.size });
+        }
+        postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
+    };
+
+    const tasks = { check, rows: rowsOf, csv };
+    self.addEventListener('message', ({ data }) => {
+        if (data.type === 'cancel') {
+            cancelled = true;
+            return;
+        }
+        loaded.then((v) => tasks[data.type](v, data)).catch((error) => {
+            if (!(error instanceof Cancelled))
+                postMessage({ type: 'failed', message: error.message });
+        });
     });
 }
 
@@ -213,7 +617,9 @@ function startOrSay() {
     });
 }
 
-if (document.readyState === 'loading')
+if (inWorker)
+    startWorker();
+else if (document.readyState === 'loading')
     document.addEventListener('DOMContentLoaded', startOrSay);
 else
     startOrSay();

@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { loadBuiltPackage, mixedList, root, runCompanion, webBuild } from './support.mjs';
+import { loadBuiltPackage, mixedList, root, runCompanion, watchMemory, webBuild } from './support.mjs';
 
 const v = await loadBuiltPackage();
 const pageFolder = path.join(webBuild, 'page');
@@ -140,6 +140,35 @@ describe('the window\'s part', () => {
         }
     });
 
+    // The box takes what the window's takes, but a script, an extension or
+    // an input method can still put anything into it.
+    test('a text that cannot be checked takes the old verdict away and says why', async (t) => {
+        const { page, context, errors } = await openPage(t);
+        const box = page.getByLabel('身份證字號', { exact: true });
+        const check = page.getByRole('button', { name: '檢驗', exact: true });
+        for (const [name, text, expected] of [
+            ['a lone surrogate', 'A12345\uD800789', '無法檢驗：文字裡有無法讀取的字元（不成對的代理字元），請重新輸入或貼上'],
+            ['70,000 characters', 'A'.repeat(70_000), '無法檢驗：文字太長了'],
+        ]) {
+            await box.fill('A123456789');
+            await check.click();
+            assert.match(await verdict(page).textContent(), /^身份證字號正確!/);
+            await box.evaluate((element, value) => {
+                element.value = value;
+            }, text);
+            await check.click();
+            assert.equal(await verdict(page).textContent(), expected, name);
+        }
+        assert.deepEqual(errors, []);
+        // Pasted, the long text is cut to a number's length.
+        await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: origin(pageServer) });
+        await page.evaluate(() => navigator.clipboard.writeText('A123456789'.repeat(7_000)));
+        await box.fill('');
+        await box.focus();
+        await page.keyboard.press('Control+V');
+        assert.equal(await box.inputValue(), 'A123456789');
+    });
+
     test('copies the number to the clipboard', async (t) => {
         const { page, context } = await openPage(t);
         await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: origin(pageServer) });
@@ -184,53 +213,176 @@ describe('the window\'s part', () => {
 });
 
 describe('the list part', () => {
-    test('10,000 pasted lines show the companion\'s verdicts and download its CSV', async (t) => {
-        const { page, context } = await openPage(t);
+    // The companion's report of a list, one JSON object a line.
+    const companionLines = (list) => runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+    const summaryText = (lines) => {
+        const wrong = lines.filter((line) => !line.valid).length;
+        return `共 ${lines.length} 個號碼：正確 ${lines.length - wrong} 個，錯誤 ${wrong} 個`;
+    };
+    const summary = (page) => page.getByRole('status').filter({ hasText: '個號碼' });
+    const shownRows = (page) => page.getByRole('table', { name: '每一行的結果' }).evaluate((table) =>
+        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+    const saveCsv = async (page) => {
+        const [download] = await Promise.all([
+            page.waitForEvent('download'),
+            page.getByRole('button', { name: '下載 CSV', exact: true }).click(),
+        ]);
+        return readFileSync(await download.path());
+    };
+    const scratch = (t) => {
+        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-page-'));
+        t.after(() => rmSync(folder, { recursive: true }));
+        return folder;
+    };
+
+    test('10,000 pasted lines: the failures first, every line a page at a time, the companion\'s CSV', async (t) => {
+        const { page, context, errors } = await openPage(t);
         const list = mixedList(v, 10_000, 23);
-        const expected = runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+        const expected = companionLines(list);
         // Pasted, as a person brings a list from a spreadsheet.
         await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: origin(pageServer) });
         await page.evaluate((text) => navigator.clipboard.writeText(text), list);
         await page.getByLabel('清單', { exact: true }).focus();
         await page.keyboard.press('Control+V');
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
-        const summary = page.getByRole('status').filter({ hasText: '個號碼' });
-        const wrong = expected.filter((line) => !line.valid).length;
-        assert.equal(await summary.textContent(),
-            `共 ${expected.length} 個號碼：正確 ${expected.length - wrong} 個，錯誤 ${wrong} 個`);
-        const rows = await page.getByRole('table', { name: '每一行的結果' }).evaluate((table) =>
-            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
-        assert.deepEqual(rows.map(([line, input, shown]) => [Number(line), input, shown]),
-            expected.map((line) => [line.line, line.input, line.valid ? '正確' : '錯誤']));
-        // Every wrong line names where it is wrong, as the companion does.
-        for (const [i, line] of expected.entries()) {
-            if (line.reason === 'not_a_digit')
-                assert.equal(rows[i][3], `第 ${line.position} 個字不是數字`);
-            if (line.reason === 'wrong_check_digit')
-                assert.equal(rows[i][3], `最後一碼檢查碼不對，應該是 ${line.expected_check_digit}`);
+        assert.equal(await summary(page).textContent(), summaryText(expected));
+        const asShown = (lines) => lines.map((line) => [String(line.line), line.input, line.valid ? '正確' : '錯誤']);
+        const wrong = expected.filter((line) => !line.valid);
+        const onlyWrong = page.getByRole('checkbox', { name: '只顯示錯誤' });
+        assert.ok(await onlyWrong.isChecked());
+        const pageNote = page.getByText(/^第 \d+ 頁，共 \d+ 頁$/);
+        // The first failures, then a page further on, and back.
+        for (const [action, first] of [[null, 0], ['下一頁', 100], ['下一頁', 200], ['上一頁', 100]]) {
+            if (action) {
+                await page.getByRole('button', { name: action, exact: true }).click();
+                await pageNote.filter({ hasText: `第 ${first / 100 + 1} 頁` }).waitFor();
+            }
+            const rows = await shownRows(page);
+            assert.deepEqual(rows.map((row) => row.slice(0, 3)), asShown(wrong.slice(first, first + 100)), action);
+            // Every wrong line names where it is wrong, as the companion does.
+            for (const [i, line] of wrong.slice(first, first + 100).entries()) {
+                if (line.reason === 'not_a_digit')
+                    assert.equal(rows[i][3], `第 ${line.position} 個字不是數字`);
+                if (line.reason === 'wrong_check_digit')
+                    assert.equal(rows[i][3], `最後一碼檢查碼不對，應該是 ${line.expected_check_digit}`);
+            }
         }
-        const [download] = await Promise.all([
-            page.waitForEvent('download'),
-            page.getByRole('link', { name: '下載 CSV' }).click(),
-        ]);
-        const csv = readFileSync(await download.path(), 'utf8');
-        assert.equal(csv, runCompanion(['check', '--csv'], list).toString());
+        assert.equal(await pageNote.textContent(), `第 2 頁，共 ${Math.ceil(wrong.length / 100)} 頁`);
+        // Every line, from the first page; the last page holds what is left.
+        await onlyWrong.uncheck();
+        await pageNote.filter({ hasText: `共 ${Math.ceil(expected.length / 100)} 頁` }).waitFor();
+        assert.deepEqual((await shownRows(page)).map((row) => row.slice(0, 3)), asShown(expected.slice(0, 100)));
+        for (const [i, row] of (await shownRows(page)).entries()) {
+            if (expected[i].valid)
+                assert.match(row[3], /^(國民身分證|居留證)，.+\([A-Z]\)，[男女]/);
+        }
+        const csv = await saveCsv(page);
+        assert.deepEqual(csv, runCompanion(['check', '--csv', '--bom'], list));
+        assert.deepEqual(errors, []);
     });
 
-    test('a chosen file is checked as the companion checks it, by its name', async (t) => {
+    test('a chosen file is checked as the companion checks it, by its name, never put into the text box', async (t) => {
         const { page } = await openPage(t);
-        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-page-'));
-        t.after(() => rmSync(folder, { recursive: true }));
+        const folder = scratch(t);
         const bytes = Buffer.from('\xEF\xBB\xBFA123456789\r\n\r\nB12345678\xFF\n\u3000C123456789', 'latin1');
         writeFileSync(path.join(folder, 'list.txt'), bytes);
         await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles({ name: 'list.txt', mimeType: 'text/plain', buffer: bytes });
-        await page.getByRole('status').filter({ hasText: '個號碼' }).waitFor();
-        const [download] = await Promise.all([
-            page.waitForEvent('download'),
-            page.getByRole('link', { name: '下載 CSV' }).click(),
-        ]);
-        const theirs = runCompanion(['check', '--csv', 'list.txt'], '', { cwd: folder }).toString();
-        assert.equal(readFileSync(await download.path(), 'utf8'), theirs);
+        await summary(page).waitFor();
+        assert.equal(await page.getByLabel('清單', { exact: true }).inputValue(), '');
+        const theirs = runCompanion(['check', '--csv', '--bom', 'list.txt'], '', { cwd: folder });
+        assert.deepEqual(await saveCsv(page), theirs);
+        assert.match(await page.getByText(/^檔案：/).textContent(), /^檔案：list\.txt，編碼：UTF-8。.*可能是 Big5/);
+    });
+
+    // The pieces the page reads a file in end inside these files, so a
+    // line cut by a piece's end shows too.
+    test('UTF-8 and UTF-16 files of several pieces read as the companion reads them', async (t) => {
+        const { page } = await openPage(t);
+        const folder = scratch(t);
+        // A lone CR ends a line too, so only the module can count them.
+        const list = 'A123456789\rB123456780\r\r' + mixedList(v, 200_000, 5) + 'D12345\uD83D\uDE00789\nE123456789';
+        const utf16 = (text, littleEndian) => {
+            const units = Buffer.from(text, 'utf16le');
+            if (!littleEndian)
+                units.swap16();
+            return units;
+        };
+        const files = [
+            ['utf-8.txt', Buffer.from(list), 'UTF-8'],
+            // A lone surrogate and a unit cut short at the end, as broken
+            // files hold them.
+            ['utf-16le.txt', Buffer.concat([Buffer.from([0xFF, 0xFE]), utf16(list, true), Buffer.from([0x00, 0xD8, 0x41, 0x00, 0x0A, 0x00, 0x42])]), 'UTF-16（小端序）'],
+            ['utf-16be.txt', Buffer.concat([Buffer.from([0xFE, 0xFF]), utf16(`${list}\nF1\uDC0023\n`, false)]), 'UTF-16（大端序）'],
+        ];
+        for (const [name, bytes, encoding] of files) {
+            writeFileSync(path.join(folder, name), bytes);
+            await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, name));
+            await page.getByText(`檔案：${name}，編碼：${encoding}`, { exact: true }).waitFor();
+            const theirs = runCompanion(['check', '--csv', '--bom', name], '', { cwd: folder });
+            assert.ok((await saveCsv(page)).equals(theirs), name);
+        }
+    });
+
+    test('a list of 50 MB: a progress bar, a page that answers, bounded memory, every line counted', async (t) => {
+        const { page } = await openPage(t);
+        const folder = scratch(t);
+        const block = mixedList(v, 100_000, 41);
+        const perBlock = companionLines(block);
+        const blocks = Math.ceil(50e6 / Buffer.byteLength(block));
+        const file = path.join(folder, 'large.txt');
+        writeFileSync(file, block.repeat(blocks));
+        const memory = watchMemory();
+        t.after(() => memory.stop());
+        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(file);
+        await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        mkdirSync(pictures, { recursive: true });
+        await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, 'web-page-progress.png') });
+        // The page answers while the list is checked.
+        await generate(page, { region: '台東縣(V)', gender: '女', count: 1 });
+        assert.match(await verdict(page).textContent(), /^已產生 V2/);
+        assert.ok(await page.getByRole('progressbar', { name: '進度' }).isVisible(), 'the check ended before the click was answered');
+        const started = Date.now();
+        await summary(page).waitFor({ timeout: 300_000 });
+        const wrong = perBlock.filter((line) => !line.valid).length * blocks;
+        const lines = perBlock.length * blocks;
+        assert.equal(await summary(page).textContent(), `共 ${lines} 個號碼：正確 ${lines - wrong} 個，錯誤 ${wrong} 個`);
+        const used = memory.stop();
+        t.diagnostic(`50 MB, ${lines} lines checked in about ${((Date.now() - started) / 1000).toFixed(1)} s after the click; the browser's memory grew by at most ${Math.round(used / 2 ** 20)} MiB`);
+        assert.ok(!(used >= 400 * 2 ** 20), `the browser took ${Math.round(used / 2 ** 20)} MiB more`);
+        // A later page is read again from the file.
+        const wrongInBlock = perBlock.filter((line) => !line.valid);
+        await page.getByRole('button', { name: '下一頁', exact: true }).click();
+        await page.getByText(`第 2 頁，共 ${Math.ceil(wrong / 100)} 頁`).waitFor();
+        assert.deepEqual((await shownRows(page))[0].slice(0, 2), [String(wrongInBlock[100].line), wrongInBlock[100].input]);
+    });
+
+    test('a check and a CSV can be cancelled, and what is left still works', async (t) => {
+        const { page } = await openPage(t);
+        const folder = scratch(t);
+        const file = path.join(folder, 'large.txt');
+        writeFileSync(file, 'A123456789\nA123456780\n'.repeat(1_000_000));
+        const chooser = page.getByLabel('或選擇文字檔', { exact: true });
+        const cancel = page.getByRole('button', { name: '取消', exact: true });
+        await chooser.setInputFiles(file);
+        await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        await cancel.click();
+        assert.equal(await page.getByRole('status').filter({ hasText: '取消' }).textContent(), '已取消檢驗，沒有結果');
+        assert.equal(await page.getByRole('progressbar').count(), 0);
+        assert.equal(await page.getByRole('table').count(), 0);
+        // The CSV of two million lines takes a while; cancelled, the
+        // results stay, and their pages can still be read.
+        await chooser.setInputFiles(file);
+        await summary(page).waitFor();
+        await page.getByRole('button', { name: '下載 CSV', exact: true }).click();
+        await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        await cancel.click();
+        assert.equal(await summary(page).textContent(), '共 2000000 個號碼：正確 1000000 個，錯誤 1000000 個（已取消下載 CSV）');
+        await page.getByRole('button', { name: '下一頁', exact: true }).click();
+        await page.getByText('第 2 頁，共 10000 頁').waitFor();
+        assert.deepEqual((await shownRows(page))[0].slice(0, 2), ['202', 'A123456780']);
+        await page.getByLabel('清單', { exact: true }).fill('A123456780\n');
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        assert.equal(await summary(page).textContent(), '共 1 個號碼：正確 0 個，錯誤 1 個');
     });
 
     // The table every front end runs: long lines of characters of one to
@@ -240,10 +392,25 @@ describe('the list part', () => {
         const table = (name) => readFileSync(path.join(root, 'tests/support', name), 'utf8');
         await page.getByLabel('清單', { exact: true }).fill(table('line-cuts.txt'));
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
-        await page.getByRole('status').filter({ hasText: '個號碼' }).waitFor();
-        const inputs = await page.getByRole('table', { name: '每一行的結果' }).evaluate((t) =>
-            [...t.tBodies[0].rows].map((row) => row.cells[1].textContent));
-        assert.deepEqual(inputs, table('line-cuts.shown.txt').split('\n').slice(0, -1));
+        await summary(page).waitFor();
+        await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
+        const expected = table('line-cuts.shown.txt').split('\n').slice(0, -1);
+        await page.getByRole('table', { name: '每一行的結果' }).getByRole('cell', { name: expected.at(-1), exact: true }).waitFor();
+        const inputs = await shownRows(page);
+        assert.deepEqual(inputs.map((row) => row[1]), expected);
+    });
+
+    test('a list that cannot be read clears the last results and says why', async (t) => {
+        const { page } = await openPage(t);
+        await page.getByLabel('清單', { exact: true }).fill('A123456780\n');
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await summary(page).waitFor();
+        await page.getByLabel('清單', { exact: true }).evaluate((box) => {
+            box.value = 'A123456789\n\uD800\n';
+        });
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        assert.match(await page.getByRole('status').filter({ hasText: '無法檢驗' }).textContent(), /不成對的代理字元/);
+        assert.equal(await page.getByRole('table').count(), 0);
     });
 });
 
@@ -255,7 +422,8 @@ describe('privacy and reach', () => {
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         const own = origin(pageServer);
         assert.deepEqual(requests.filter((url) => !url.startsWith(`${own}/`) && !url.startsWith('blob:')), []);
-        assert.deepEqual(requests.map((url) => new URL(url).pathname).sort(), ['/', '/page.css', '/page.js']);
+        // The worker is the page's own script again.
+        assert.deepEqual(requests.map((url) => new URL(url).pathname).sort(), ['/', '/page.css', '/page.js', '/page.js']);
 
         const away = origin(elsewhere);
         const outcome = await page.evaluate(async (address) => {
@@ -272,10 +440,16 @@ describe('privacy and reach', () => {
             const script = document.createElement('script');
             script.src = `${address}/script.js`;
             document.body.append(script);
+            // A worker only from the page's own script, not from a blob.
+            try {
+                new Worker(URL.createObjectURL(new Blob(['postMessage(1)'], { type: 'text/javascript' })));
+            } catch {
+                refused.push('worker-src');
+            }
             await new Promise((resolve) => setTimeout(resolve, 300));
             return { fetched, refused: [...new Set(refused)].sort() };
         }, away);
-        assert.deepEqual(outcome, { fetched: 'refused', refused: ['connect-src', 'img-src', 'script-src-elem'] });
+        assert.deepEqual(outcome, { fetched: 'refused', refused: ['connect-src', 'img-src', 'script-src-elem', 'worker-src'] });
         assert.deepEqual(heardElsewhere, []);
     });
 
@@ -290,7 +464,9 @@ describe('privacy and reach', () => {
         await page.getByLabel('清單', { exact: true }).fill(`${number}\nA123\n`);
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         assert.equal(await page.getByRole('status').filter({ hasText: '個號碼' }).textContent(), '共 2 個號碼：正確 1 個，錯誤 1 個');
-        assert.deepEqual(requests, [url]);
+        // The worker is made from the page's own script, as a blob.
+        assert.deepEqual(requests.slice(0, 1), [url]);
+        assert.deepEqual(requests.slice(1).map((address) => new URL(address).protocol), ['blob:']);
         assert.deepEqual(errors, []);
     });
 
@@ -325,6 +501,7 @@ describe('reading', () => {
             await page.getByRole('button', { name: '檢驗', exact: true }).click();
             await page.getByLabel('清單', { exact: true }).fill('A123456789\nB223456780\n\nC12345678\n');
             await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+            await page.getByRole('table', { name: '每一行的結果' }).getByRole('cell', { name: 'C12345678' }).waitFor();
             const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
             assert.ok(overflow <= 0, `${overflow} pixels too wide`);
             if (name === '200 % zoom')

@@ -2,7 +2,7 @@
 // folder (VARNOLT_WEB_BUILD, else build/wasm/web) and the companion of the
 // normal build (VARNOLT_CLI, else build/default/cli/varnolt-cli).
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 
@@ -58,4 +58,53 @@ export function mixedList(v, count, seed) {
     for (let i = 0; lines.length < count; ++i)
         lines.push(changes[i % changes.length](numbers[i % numbers.length]));
     return lines.join('\n') + '\n';
+}
+
+// The memory of every process this one started, the browser's included:
+// the most it grew by while watched, in bytes, or NaN where the system
+// does not tell (it is read from /proc).
+export function watchMemory() {
+    const pageSize = 4096;
+    const sample = () => {
+        const parents = new Map();
+        for (const name of readdirSync('/proc')) {
+            if (!/^\d+$/.test(name))
+                continue;
+            try {
+                const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+                parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+            } catch {
+                // Ended while being looked at.
+            }
+        }
+        const ours = (pid) => pid === process.pid || (parents.has(pid) && pid !== 1 && ours(parents.get(pid)));
+        let bytes = 0;
+        for (const pid of parents.keys()) {
+            if (pid === process.pid || !ours(pid))
+                continue;
+            try {
+                bytes += Number(readFileSync(`/proc/${pid}/statm`, 'utf8').split(' ')[1]) * pageSize;
+            } catch {
+                // Ended while being looked at.
+            }
+        }
+        return bytes;
+    };
+    if (!existsSync('/proc/self/statm'))
+        return { stop: () => NaN };
+    const baseline = sample();
+    let peak = baseline;
+    let timer = setInterval(() => {
+        peak = Math.max(peak, sample());
+    }, 100);
+    return {
+        stop() {
+            if (timer) {
+                clearInterval(timer);
+                timer = null;
+                peak = Math.max(peak, sample());
+            }
+            return peak - baseline;
+        },
+    };
 }

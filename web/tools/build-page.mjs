@@ -6,7 +6,8 @@
 // PAGE_FOLDER gets index.html, page.css and page.js, to be served by any
 // static server. SINGLE_FILE gets the same page with everything inside it,
 // which opens from disk; its policy allows its inline script and style by
-// their hashes, and still nothing from anywhere.
+// their hashes, and its worker from a blob of that script, and still
+// nothing from anywhere.
 //
 // page.js is one classic script: the loader, the module's bytes, the
 // package's bind() with its export taken off, and the page's own code.
@@ -38,14 +39,24 @@ function withoutExports(code, name) {
     return stripped;
 }
 
+// The page is read over the network and counted by its size: the lines
+// that hold only a comment, and the indents, are for the reader of the
+// source, not for the browser. A template that runs over several lines
+// would hold them as text, so none may.
+function withoutCommentLines(code, name) {
+    if (code.split('\n').some((line) => (line.match(/`/g) ?? []).length % 2 === 1))
+        fail(`${name} has a template over several lines, whose lines must not be taken for comments`);
+    return code.split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.trimStart()).join('\n');
+}
+
 const loader = readFileSync(loaderFile, 'utf8');
 const wasm = readFileSync(loaderFile.replace(/\.js$/, '.wasm'));
 const script = [
     '(function () {',
     loader,
     `var wasmBase64 = "${wasm.toString('base64')}";`,
-    withoutExports(source('package/bind.mjs'), 'bind.mjs'),
-    source('page/page.js'),
+    withoutCommentLines(withoutExports(source('package/bind.mjs'), 'bind.mjs'), 'bind.mjs'),
+    withoutCommentLines(source('page/page.js'), 'page.js'),
     '})();',
     '',
 ].join('\n');
@@ -70,6 +81,8 @@ let single = html;
 single = replaceOnce(single, "script-src 'self'", `script-src ${hash(script)}`);
 single = replaceOnce(single, "style-src 'self'", `style-src ${hash(style)}`);
 single = replaceOnce(single, "img-src 'self'", "img-src 'none'");
+// The worker is made from the inline script, as a blob.
+single = replaceOnce(single, "worker-src 'self'", 'worker-src blob:');
 single = replaceOnce(single, '<link rel="stylesheet" href="page.css">', `<style>${style}</style>`);
 single = replaceOnce(single, '<script src="page.js" defer></script>', `<script>${script}</script>`);
 writeFileSync(singleFile, single);
