@@ -442,6 +442,7 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_NULL_LINES, "VARNOLT_NULL_LINES"},
         {VARNOLT_UTF16_TEXT, "VARNOLT_UTF16_TEXT"},
         {VARNOLT_NOT_ENOUGH_NUMBERS, "VARNOLT_NOT_ENOUGH_NUMBERS"},
+        {VARNOLT_BAD_LINE, "VARNOLT_BAD_LINE"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {
