@@ -60,10 +60,13 @@ void AppendDescription(std::string& text, const LineVerdict& verdict, std::strin
             text += ": ";
     }
     text += NamesOf(reading.Reason).Text;
-    if (reading.Reason == InvalidReason::NotADigit)
+    if (reading.Reason == InvalidReason::NotADigit) {
+        text += ' ';
         text += DecimalText(static_cast<std::uint64_t>(reading.Position));
-    else if (reading.Reason == InvalidReason::WrongCheckDigit)
+    } else if (reading.Reason == InvalidReason::WrongCheckDigit) {
+        text += ' ';
         text += DecimalText(static_cast<std::uint64_t>(reading.ExpectedCheckDigit.value_or(0)));
+    }
 }
 
 // Everything after the plain number or its "-": verdict, region, gender
@@ -139,12 +142,9 @@ public:
 
 private:
     static constexpr std::size_t LineNumberWidth = 6;
-    static constexpr std::size_t KindCount = 4;
-    static constexpr std::size_t GenderCount = 3;
-    static constexpr std::size_t CategoryCount = 5;
-    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
-    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
-    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
+    static constexpr std::size_t KindCount = ValueCount<NumberKind>;
+    static constexpr std::size_t GenderCount = ValueCount<HolderGender>;
+    static constexpr std::size_t CategoryCount = ValueCount<ResidentCategory>;
 
     // The columns after a valid number depend on its region, kind, gender
     // and category alone, and a list repeats few of those: each one's are
