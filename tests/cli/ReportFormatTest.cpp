@@ -38,6 +38,12 @@ const std::string List = "A123456789\n"
                          + std::string(30, 'z') + std::string(20, '\xE5') + "\n"
                          "C123456789";
 
+// A result's kept text in the list; a 32-bit size_t holds any offset of it.
+std::string_view KeptText(const varnolt_line& line)
+{
+    return std::string_view(List).substr(static_cast<size_t>(line.input_start), line.input_length);
+}
+
 // The list through the library: each non-blank line's result, formatted.
 std::string LibraryReport(int format, unsigned flags, std::string_view file)
 {
@@ -70,14 +76,13 @@ std::string LibraryReport(int format, unsigned flags, std::string_view file)
               VARNOLT_OK);
     EXPECT_EQ(consumed, List.size());
     for (size_t i = 0; i < written; ++i)
-        append(results[i], std::string_view(List).substr(results[i].input_start, results[i].input_length));
+        append(results[i], KeptText(results[i]));
     EXPECT_EQ(varnolt_lines_finish(lines, results, sizeof results[0], 64, &written), VARNOLT_OK);
     for (size_t i = 0; i < written; ++i) {
         size_t length = 0;
         const char* carried = varnolt_lines_carried(lines, &length);
         append(results[i], carried != nullptr ? std::string_view(carried, length)
-                                              : std::string_view(List).substr(results[i].input_start,
-                                                                              results[i].input_length));
+                                              : KeptText(results[i]));
     }
     varnolt_lines_free(lines);
     return report;
