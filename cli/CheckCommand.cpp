@@ -374,7 +374,7 @@ void Checker::BeginTable(const CsvFields* header, std::size_t width)
     report_->BeginTable(header, width);
 }
 
-void Checker::Judge(Input& input, LineVerdict verdict, const CsvFields* row)
+void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* row)
 {
     // A valid number is well-formed UTF-8: only its characters are allowed.
     if (!verdict.IsValid())
@@ -387,8 +387,10 @@ void Checker::Judge(Input& input, LineVerdict verdict, const CsvFields* row)
         const auto [first, isNew] =
             input.FirstLines.try_emplace(PlainNumberKey(verdict.Reading.PlainNumber()), verdict.LineNumber);
         if (!isNew) {
-            verdict.DuplicateOf = first->second;
             ++tally_.Duplicates;
+            LineVerdict repeated = verdict;
+            repeated.DuplicateOf = first->second;
+            return Add(repeated, row);
         }
     }
     Add(verdict, row);
