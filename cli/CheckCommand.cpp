@@ -23,17 +23,6 @@
 namespace idcard::cli {
 namespace {
 
-// A line too long to have been kept whole is too long to be a number.
-// The splitter has trimmed the line already.
-StrictReading ReadLine(const InputLine& line)
-{
-    if (!line.Truncated)
-        return ReadTrimmedIdNumberStrictly(line.Text);
-    StrictReading result;
-    result.Reason = InvalidReason::WrongLength;
-    return result;
-}
-
 // Reads from an open file what is ready, up to size bytes.
 InputReader FileReader(int file)
 {
@@ -210,7 +199,7 @@ void Checker::CheckStream(const InputReader& read, Input& input)
         if (line.Text.empty())
             ++tally_.Blank;
         else
-            Judge(input, {lineNumber, line, ReadLine(line)}, nullptr);
+            Judge(input, {lineNumber, line, ReadInputLine(line)}, nullptr);
     };
 
     std::optional<CsvReader> rows;
@@ -307,7 +296,7 @@ void Checker::TakeRow(Input& input, const CsvRow& row)
         return Add(verdict, row.Fields);
     }
     verdict.Input = row.Chosen;
-    verdict.Reading = ReadLine(row.Chosen);
+    verdict.Reading = ReadInputLine(row.Chosen);
     Judge(input, verdict, row.Fields);
 }
 
@@ -385,7 +374,7 @@ void Checker::BeginTable(const CsvFields* header, std::size_t width)
     report_->BeginTable(header, width);
 }
 
-void Checker::Judge(Input& input, LineVerdict verdict, const CsvFields* row)
+void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* row)
 {
     // A valid number is well-formed UTF-8: only its characters are allowed.
     if (!verdict.IsValid())
@@ -398,8 +387,10 @@ void Checker::Judge(Input& input, LineVerdict verdict, const CsvFields* row)
         const auto [first, isNew] =
             input.FirstLines.try_emplace(PlainNumberKey(verdict.Reading.PlainNumber()), verdict.LineNumber);
         if (!isNew) {
-            verdict.DuplicateOf = first->second;
             ++tally_.Duplicates;
+            LineVerdict repeated = verdict;
+            repeated.DuplicateOf = first->second;
+            return Add(repeated, row);
         }
     }
     Add(verdict, row);

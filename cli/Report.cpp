@@ -2,6 +2,7 @@
 
 #include "cli/Printable.h"
 #include "core/CsvField.h"
+#include "core/RecordFormat.h"
 #include "core/ReadingNames.h"
 
 #include <algorithm>
@@ -14,228 +15,6 @@
 
 namespace idcard::cli {
 namespace {
-
-// A number's decimal digits without a string of their own.
-class DecimalText {
-public:
-    explicit DecimalText(std::uint64_t value)
-        : length_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_))
-    {
-    }
-    operator std::string_view() const { return {digits_, length_}; }
-
-private:
-    char digits_[20];
-    std::size_t length_;
-};
-
-// --- The fields of a record, as JSON and CSV write them ---------------------
-
-// One line checked, in the forms its fields are taken from.
-struct Record {
-    std::string_view File;  // printable
-    std::uint64_t Line;
-    std::string_view Input; // printable, "..." marking one cut short
-    const LineVerdict& Verdict;
-};
-
-// A field's value: absent (JSON's null, an empty CSV field), a text (quoted
-// where the format quotes texts), a truth value or a whole number.
-struct FieldValue {
-    enum class Form { Absent, Text, Truth, Number };
-    Form Form = Form::Absent;
-    std::string_view Text;
-    std::uint64_t Number = 0;
-};
-
-FieldValue TextOrAbsent(std::string_view text)
-{
-    return text.empty() ? FieldValue{} : FieldValue{FieldValue::Form::Text, text};
-}
-
-FieldValue NumberOrAbsent(std::optional<int> number)
-{
-    return number ? FieldValue{FieldValue::Form::Number, {}, static_cast<std::uint64_t>(*number)} : FieldValue{};
-}
-
-std::string_view ReasonCode(const LineVerdict& verdict)
-{
-    switch (verdict.Row) {
-    case RowState::TooShort: return RowTooShortCode;
-    case RowState::TooLong: return RowTooLongCode;
-    case RowState::Empty: return EmptyCode;
-    case RowState::Read: break;
-    }
-    return NamesOf(verdict.Reading.Reason).Code;
-}
-
-FieldValue VerdictValue(const LineVerdict& verdict)
-{
-    if (verdict.Row == RowState::Empty)
-        return {};
-    return FieldValue{FieldValue::Form::Truth, verdict.IsValid() ? "true" : "false"};
-}
-
-// Which records a field belongs to, a bit each so that a report names the
-// groups it writes: generate writes only the fields that describe the
-// number, a row of a table already holds the input and has a record
-// number, and a line where the number came first is asked for.
-using FieldGroups = unsigned;
-namespace FieldGroup {
-enum : FieldGroups {
-    Place = 1,
-    RecordNumber = 2,
-    Input = 4,
-    Number = 8,
-    Verdict = 16,
-    Duplicate = 32,
-};
-} // namespace FieldGroup
-
-struct RecordField {
-    std::string_view Name;
-    FieldGroups Group;
-    FieldValue (*Value)(const Record&);
-};
-
-// The fields of check's JSON objects and CSV columns, in their order.
-// Their names are part of what other programs read: they never change once
-// published.
-constexpr RecordField RecordFields[] = {
-    {"file", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.File}; }},
-    {"line", FieldGroup::Place, [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Line}; }},
-    {"record", FieldGroup::RecordNumber,
-     [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Verdict.Record}; }},
-    {"input", FieldGroup::Input, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.Input}; }},
-    {"number", FieldGroup::Number,
-     [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.Reading.PlainNumber() : ""); }},
-    {"valid", FieldGroup::Verdict, [](const Record& r) { return VerdictValue(r.Verdict); }},
-    {"kind", FieldGroup::Number, [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Kind).Code); }},
-    {"category", FieldGroup::Number,
-     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Category).Code); }},
-    {"region", FieldGroup::Number,
-     [](const Record& r) {
-         const RegionEntry* region = r.Verdict.Reading.Region;
-         return TextOrAbsent(region ? region->ItemText : "");
-     }},
-    {"gender", FieldGroup::Number,
-     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Gender).Code); }},
-    {"reason", FieldGroup::Verdict, [](const Record& r) { return TextOrAbsent(ReasonCode(r.Verdict)); }},
-    {"position", FieldGroup::Verdict,
-     [](const Record& r) {
-         const int position = r.Verdict.Reading.Position;
-         return NumberOrAbsent(position > 0 ? std::optional<int>(position) : std::nullopt);
-     }},
-    {"expected_check_digit", FieldGroup::Verdict,
-     [](const Record& r) { return NumberOrAbsent(r.Verdict.Reading.ExpectedCheckDigit); }},
-    {"duplicate_of_line", FieldGroup::Duplicate,
-     [](const Record& r) {
-         const std::uint64_t line = r.Verdict.DuplicateOf;
-         return line > 0 ? FieldValue{FieldValue::Form::Number, {}, line} : FieldValue{};
-     }},
-};
-
-// The fields of a report of lines checked one by one.
-FieldGroups LineFields(bool duplicates)
-{
-    return FieldGroup::Place | FieldGroup::Input | FieldGroup::Number | FieldGroup::Verdict
-        | (duplicates ? FieldGroup::Duplicate : 0u);
-}
-
-// The fields after a row's own, which hold the input.
-FieldGroups RowFields(bool duplicates)
-{
-    return FieldGroup::Place | FieldGroup::RecordNumber | FieldGroup::Number | FieldGroup::Verdict
-        | (duplicates ? FieldGroup::Duplicate : 0u);
-}
-
-// Printable text holds no control characters, so JSON needs only its
-// quotes and backslashes escaped.
-void AppendJsonString(std::string& json, std::string_view printable)
-{
-    json += '"';
-    for (char c : printable) {
-        if (c == '"' || c == '\\')
-            json += '\\';
-        json += c;
-    }
-    json += '"';
-}
-
-void AppendBare(std::string& text, const FieldValue& value)
-{
-    if (value.Form == FieldValue::Form::Number)
-        text += DecimalText(value.Number);
-    else
-        text += value.Text;
-}
-
-void AppendJsonObject(std::string& json, const Record& record, FieldGroups included)
-{
-    char separator = '{';
-    for (const RecordField& field : RecordFields) {
-        if ((field.Group & included) == 0)
-            continue;
-        json += separator;
-        separator = ',';
-        AppendJsonString(json, field.Name);
-        json += ':';
-        const FieldValue value = field.Value(record);
-        if (value.Form == FieldValue::Form::Absent)
-            json += "null";
-        else if (value.Form == FieldValue::Form::Text)
-            AppendJsonString(json, value.Text);
-        else
-            AppendBare(json, value);
-    }
-    json += "}\n";
-}
-
-void AppendCsvHeading(std::string& csv, FieldGroups included)
-{
-    bool first = true;
-    for (const RecordField& field : RecordFields) {
-        if ((field.Group & included) == 0)
-            continue;
-        if (!first)
-            csv += ',';
-        first = false;
-        csv += field.Name;
-    }
-    csv += '\n';
-}
-
-// The fields of a record, without the line end.
-void AppendCsvFields(std::string& csv, const Record& record, FieldGroups included, const CsvWriting& writing)
-{
-    bool first = true;
-    for (const RecordField& field : RecordFields) {
-        if ((field.Group & included) == 0)
-            continue;
-        if (!first)
-            csv += ',';
-        first = false;
-        const FieldValue value = field.Value(record);
-        if (value.Form == FieldValue::Form::Text)
-            AppendCsvField(csv, value.Text, writing);
-        else if (value.Form != FieldValue::Form::Absent)
-            AppendBare(csv, value);
-    }
-}
-
-void AppendCsvRecord(std::string& csv, const Record& record, FieldGroups included, const CsvWriting& writing)
-{
-    AppendCsvFields(csv, record, included, writing);
-    csv += '\n';
-}
-
-// The line as it may be shown, "..." marking one cut short.
-void AppendInputText(std::string& text, const InputLine& line)
-{
-    AppendPrintable(text, line.Text);
-    if (line.Truncated)
-        text += "...";
-}
 
 // --- Text -------------------------------------------------------------------
 
@@ -281,10 +60,13 @@ void AppendDescription(std::string& text, const LineVerdict& verdict, std::strin
             text += ": ";
     }
     text += NamesOf(reading.Reason).Text;
-    if (reading.Reason == InvalidReason::NotADigit)
+    if (reading.Reason == InvalidReason::NotADigit) {
+        text += ' ';
         text += DecimalText(static_cast<std::uint64_t>(reading.Position));
-    else if (reading.Reason == InvalidReason::WrongCheckDigit)
+    } else if (reading.Reason == InvalidReason::WrongCheckDigit) {
+        text += ' ';
         text += DecimalText(static_cast<std::uint64_t>(reading.ExpectedCheckDigit.value_or(0)));
+    }
 }
 
 // Everything after the plain number or its "-": verdict, region, gender
@@ -325,6 +107,8 @@ public:
         // A valid number typed in ten bytes is ten ASCII letters and
         // digits, with nothing to escape or pad: most lines of a long list
         // are such, and their line is put together right in the output.
+        // Gain: 45% of a line of check (427 instructions against 783
+        // without it, scripts/bench-instructions).
         if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength && verdict.DuplicateOf == 0) {
             const std::string& columns = ValidColumns(verdict);
             char* out = output_.Extend(place.size() + 2 * (IdNumberLength + 2) + columns.size());
@@ -360,16 +144,14 @@ public:
 
 private:
     static constexpr std::size_t LineNumberWidth = 6;
-    static constexpr std::size_t KindCount = 4;
-    static constexpr std::size_t GenderCount = 3;
-    static constexpr std::size_t CategoryCount = 5;
-    static_assert(static_cast<std::size_t>(NumberKind::LegacyResidentCertificate) + 1 == KindCount);
-    static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderCount);
-    static_assert(static_cast<std::size_t>(ResidentCategory::MainlandChina) + 1 == CategoryCount);
+    static constexpr std::size_t KindCount = ValueCount<NumberKind>;
+    static constexpr std::size_t GenderCount = ValueCount<HolderGender>;
+    static constexpr std::size_t CategoryCount = ValueCount<ResidentCategory>;
 
     // The columns after a valid number depend on its region, kind, gender
     // and category alone, and a list repeats few of those: each one's are
-    // made once, when first needed.
+    // made once, when first needed. Gain: 61% of a line of check (427
+    // instructions against 1,082 made afresh, scripts/bench-instructions).
     const std::string& ValidColumns(const LineVerdict& verdict)
     {
         const StrictReading& reading = verdict.Reading;

@@ -2,8 +2,8 @@
 
 #include "cli/CommandTypes.h"
 #include "cli/CsvReader.h"
-#include "core/InputLine.h"
 #include "cli/OutputBuffer.h"
+#include "core/RecordFormat.h"
 #include "core/StrictReading.h"
 
 #include <cstdint>
@@ -12,31 +12,6 @@
 #include <string_view>
 
 namespace idcard::cli {
-
-// Whether a row gave its chosen field to be read, and if not, why.
-enum class RowState {
-    Read,
-    TooShort, // it has no such column
-    TooLong,  // longer than a row the CSV report can carry
-    Empty,    // its field is empty or blank: no verdict
-};
-
-// What check found on one line, or on the chosen field of one row.
-struct LineVerdict {
-    std::uint64_t LineNumber = 0; // the file's own, blank lines counted
-    InputLine Input;
-    StrictReading Reading;
-    RowState Row = RowState::Read;
-    std::uint64_t Record = 0;      // in column mode, the row's number as a spreadsheet counts it
-    std::uint64_t DuplicateOf = 0; // the line where the same number came first in the input, or 0
-
-    bool IsValid() const { return Row == RowState::Read && Reading.IsValid(); }
-};
-
-// The reasons of a row that was not read, beside those of a reading.
-inline constexpr std::string_view RowTooShortCode = "row_too_short";
-inline constexpr std::string_view RowTooLongCode = "row_too_long";
-inline constexpr std::string_view EmptyCode = "empty";
 
 // What every format of a report needs to know before the first line.
 struct ReportSettings {

@@ -4,13 +4,15 @@
 
 #include "varnolt/varnolt.h"
 
+#include "core/Exceptions.h"
 #include "core/InputLine.h"
 #include "core/LineSplitter.h"
-#include "core/Exceptions.h"
 #include "core/Masking.h"
 #include "core/NumberFinder.h"
+#include "core/Printable.h"
 #include "core/Pseudonym.h"
 #include "core/ReadingNames.h"
+#include "core/RecordFormat.h"
 #include "core/RegionTable.h"
 #include "core/SeededGeneration.h"
 #include "core/StrictReading.h"
@@ -46,7 +48,7 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NULL_OUTPUT", "the place for the result is NULL"},
     {"VARNOLT_BUFFER_TOO_SMALL", "the buffer is too small for what was asked for"},
     {"VARNOLT_BAD_STRUCT_SIZE", "struct_size is not set to the size of the struct"},
-    {"VARNOLT_BAD_OPTION", "a generation option is out of its range"},
+    {"VARNOLT_BAD_OPTION", "an option is out of its range"},
     {"VARNOLT_NOT_A_PREFIX", "the text is not the first nine characters of a number"},
     {"VARNOLT_INTERNAL_ERROR", "the library ran out of memory or met a fault of its own"},
     {"VARNOLT_TEXT_TOO_LONG", "the length is larger than any text can be"},
@@ -56,8 +58,9 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_UTF16_TEXT", "the list is UTF-16 text; give it as UTF-8"},
     {"VARNOLT_NOT_ENOUGH_NUMBERS", "the options allow fewer different numbers than were asked for"},
     {"VARNOLT_BAD_KEY", "the key is not 16, 24 or 32 bytes"},
+    {"VARNOLT_BAD_LINE", "a field of the line's result is out of its range"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_BAD_KEY + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_BAD_LINE + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -195,6 +198,62 @@ bool IsPossibleLength(size_t length)
 {
     return length <= static_cast<size_t>(PTRDIFF_MAX);
 }
+
+// A line's result as the reading it was made from, or false when a field
+// is out of its range or the fields contradict each other, which a
+// report must not pass on as a verdict.
+bool ReadingOf(const varnolt_line& line, StrictReading& reading)
+{
+    if (line.valid > 1 || line.reason > VARNOLT_REASON_WRONG_CHECK_DIGIT || (line.valid == 1) != (line.reason == 0)
+        || line.position > IdNumberLength || line.kind > VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE
+        || line.category > VARNOLT_CATEGORY_MAINLAND_CHINA || line.gender > VARNOLT_GENDER_FEMALE
+        || line.expected_check_digit < -1 || line.expected_check_digit > 9 || line.cut > 1)
+        return false;
+    const RegionEntry* region = line.region_letter == '\0' ? nullptr : FindRegionByLetter(line.region_letter);
+    if (line.region_letter != '\0' && region == nullptr)
+        return false;
+    reading.Reason = static_cast<InvalidReason>(line.reason);
+    reading.Position = line.position;
+    reading.Kind = static_cast<NumberKind>(line.kind);
+    reading.Category = static_cast<ResidentCategory>(line.category);
+    reading.Gender = static_cast<HolderGender>(line.gender);
+    reading.Region = region;
+    if (line.expected_check_digit >= 0)
+        reading.ExpectedCheckDigit = line.expected_check_digit;
+    if (line.valid == 1) {
+        // A valid result's number is a plain one: capitals and digits.
+        const auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+        if (!std::all_of(line.number, line.number + IdNumberLength, plain) || line.number[IdNumberLength] != '\0')
+            return false;
+        std::copy(line.number, line.number + IdNumberLength, reading.Plain.begin());
+    }
+    return true;
+}
+
+// Hands a report's text to the caller, whole or not at all.
+int CopyOut(const std::string& text, char* buffer, size_t bufferSize, size_t* needed)
+{
+    if (needed != nullptr)
+        *needed = text.size();
+    if (buffer == nullptr || bufferSize <= text.size())
+        return VARNOLT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return VARNOLT_OK;
+}
+
+// A text given with its length, or a status saying why it cannot be.
+int GivenText(const char* text, size_t length, std::string_view& out)
+{
+    if (text == nullptr && length != 0)
+        return VARNOLT_NULL_TEXT;
+    if (!IsPossibleLength(length))
+        return VARNOLT_TEXT_TOO_LONG;
+    out = std::string_view(text == nullptr ? "" : text, length);
+    return VARNOLT_OK;
+}
+
+constexpr unsigned KnownFormatFlags = VARNOLT_FORMAT_NO_FORMULA_GUARD | VARNOLT_FORMAT_INPUT_SHOWN;
 
 // Runs an entry point's body; whatever it throws becomes a status.
 template <typename Body>
@@ -505,6 +564,61 @@ const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)
     if (length != nullptr)
         *length = has ? lines->CarriedLength : 0;
     return has ? lines->Carried.data() : nullptr;
+}
+
+int varnolt_format_heading(int format, char* buffer, size_t buffer_size, size_t* needed)
+{
+    return Guarded([&]() -> int {
+        if (needed != nullptr)
+            *needed = 0;
+        if (format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON)
+            return VARNOLT_BAD_OPTION;
+        std::string heading;
+        if (format == VARNOLT_FORMAT_CSV)
+            AppendCsvHeading(heading, LineFields(false));
+        return CopyOut(heading, buffer, buffer_size, needed);
+    });
+}
+
+int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, const char* file, size_t file_length,
+                        const char* input, size_t input_length, char* buffer, size_t buffer_size, size_t* needed)
+{
+    return Guarded([&]() -> int {
+        if (needed != nullptr)
+            *needed = 0;
+        if (line == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        std::string_view fileText;
+        std::string_view inputText;
+        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
+            return status;
+        if (const int status = GivenText(input, input_length, inputText); status != VARNOLT_OK)
+            return status;
+        if ((format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON) || (flags & ~KnownFormatFlags) != 0)
+            return VARNOLT_BAD_OPTION;
+        LineVerdict verdict;
+        if (!ReadingOf(*line, verdict.Reading))
+            return VARNOLT_BAD_LINE;
+        std::string shownFile;
+        AppendPrintable(shownFile, fileText);
+        std::string shownInput;
+        if ((flags & VARNOLT_FORMAT_INPUT_SHOWN) != 0) {
+            // What a report showed holds no control character; one here
+            // would break a JSON string, so the text was never shown.
+            const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+            if (std::any_of(inputText.begin(), inputText.end(), control))
+                return VARNOLT_BAD_LINE;
+            shownInput = inputText;
+        } else
+            AppendInputText(shownInput, {inputText, line->cut == 1});
+        const Record record{shownFile, line->line, shownInput, verdict};
+        std::string text;
+        if (format == VARNOLT_FORMAT_JSON)
+            AppendJsonObject(text, record, LineFields(false));
+        else
+            AppendCsvRecord(text, record, LineFields(false), {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0});
+        return CopyOut(text, buffer, buffer_size, needed);
+    });
 }
 
 const char* varnolt_reason_code(int reason)

@@ -443,6 +443,7 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_UTF16_TEXT, "VARNOLT_UTF16_TEXT"},
         {VARNOLT_NOT_ENOUGH_NUMBERS, "VARNOLT_NOT_ENOUGH_NUMBERS"},
         {VARNOLT_BAD_KEY, "VARNOLT_BAD_KEY"},
+        {VARNOLT_BAD_LINE, "VARNOLT_BAD_LINE"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {

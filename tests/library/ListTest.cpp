@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -287,3 +288,74 @@ TEST(ListCall, MisusesGetTheirStatusAndUseNothing)
 }
 
 } // namespace
+
+// --- the companion's reports -------------------------------------------------
+
+// The call is held to the companion's bytes in the companion's tests; here,
+// what it does with a caller's faults.
+TEST(FormatLine, RefusesWhatItCannotWriteAndWritesNothing)
+{
+    varnolt_line valid{};
+    valid.line = 1;
+    valid.valid = 1;
+    valid.kind = VARNOLT_KIND_NATIONAL_ID;
+    valid.gender = VARNOLT_GENDER_MALE;
+    valid.expected_check_digit = 9;
+    valid.region_letter = 'A';
+    std::memcpy(valid.number, "A123456789", VARNOLT_NUMBER_SIZE);
+    const auto changed = [&](auto change) {
+        varnolt_line line = valid;
+        change(line);
+        return line;
+    };
+    struct Case {
+        const char* name;
+        int format;
+        unsigned flags;
+        varnolt_line line;
+        const char* input;
+        size_t bufferSize;
+        int status;
+    };
+    const Case cases[] = {
+        {"a valid line in a buffer with room", VARNOLT_FORMAT_CSV, 0, valid, "A123456789", 256, VARNOLT_OK},
+        {"no room for the NUL", VARNOLT_FORMAT_CSV, 0, valid, "A123456789", 66, VARNOLT_BUFFER_TOO_SMALL},
+        {"no such format", 2, 0, valid, "A123456789", 256, VARNOLT_BAD_OPTION},
+        {"a flag this library does not know", VARNOLT_FORMAT_CSV, 4, valid, "A123456789", 256, VARNOLT_BAD_OPTION},
+        {"valid with a reason", VARNOLT_FORMAT_JSON, 0, changed([](varnolt_line& l) { l.reason = 5; }), "x", 256,
+         VARNOLT_BAD_LINE},
+        {"a reason past the last", VARNOLT_FORMAT_JSON, 0,
+         changed([](varnolt_line& l) { l.valid = 0; l.reason = 6; }), "x", 256, VARNOLT_BAD_LINE},
+        {"a region letter that names none", VARNOLT_FORMAT_CSV, 0,
+         changed([](varnolt_line& l) { l.region_letter = 'a'; }), "x", 256, VARNOLT_BAD_LINE},
+        {"a gender past the last", VARNOLT_FORMAT_CSV, 0, changed([](varnolt_line& l) { l.gender = 3; }), "x", 256,
+         VARNOLT_BAD_LINE},
+        {"a valid number that is no plain number", VARNOLT_FORMAT_JSON, 0,
+         changed([](varnolt_line& l) { l.number[3] = '"'; }), "x", 256, VARNOLT_BAD_LINE},
+        {"a shown input with a control character", VARNOLT_FORMAT_JSON, VARNOLT_FORMAT_INPUT_SHOWN, valid, "A1\n", 256,
+         VARNOLT_BAD_LINE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer(c.bufferSize, '#');
+        size_t needed = 0;
+        EXPECT_EQ(varnolt_format_line(c.format, c.flags, &c.line, "-", 1, c.input, std::strlen(c.input), buffer.data(),
+                                      buffer.size(), &needed),
+                  c.status);
+        if (c.status == VARNOLT_OK) {
+            EXPECT_EQ(buffer.substr(0, needed + 1),
+                      std::string("-,1,A123456789,A123456789,true,national_id,,台北市(A),male,,,9\n", needed + 1));
+        } else {
+            EXPECT_EQ(buffer, std::string(c.bufferSize, '#'));
+        }
+        if (c.status == VARNOLT_BUFFER_TOO_SMALL) {
+            EXPECT_EQ(needed, c.bufferSize);
+        }
+    }
+    size_t needed = 1;
+    EXPECT_EQ(varnolt_format_line(VARNOLT_FORMAT_CSV, 0, nullptr, "-", 1, "", 0, nullptr, 0, &needed),
+              VARNOLT_NULL_OUTPUT);
+    EXPECT_EQ(needed, 0u);
+    EXPECT_EQ(varnolt_format_line(VARNOLT_FORMAT_CSV, 0, &valid, nullptr, 1, "", 0, nullptr, 0, nullptr),
+              VARNOLT_NULL_TEXT);
+}

@@ -3,6 +3,7 @@
 #include "core/InputLine.h"
 #include "core/StrictReading.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -129,31 +130,18 @@ private:
     }
 
     // Whether the line that starts at begin is ten bytes long and holds
-    // visible ASCII characters alone: then its end is known without a
-    // search and it has no blanks to trim. Most lines of a long list are
-    // such, and two tests of eight bytes, overlapping to cover the ten,
-    // cost less than the search.
+    // visible ASCII characters alone, '!' to DEL: then its end is known
+    // without a search and it has no blanks to trim. Most lines of a long
+    // list are such. Gain: 13% of a line of check (457 instructions
+    // against 525 searched, scripts/bench-instructions).
     static bool IsNumberSizedLine(const char* begin, const char* end)
     {
-        static_assert(IdNumberLength >= 8 && IdNumberLength <= 16, "two words of eight bytes cover a number");
+        const auto visible = [](char c) { return static_cast<unsigned char>(c) - 0x21u <= 0x7Fu - 0x21u; };
         return end - begin > static_cast<std::ptrdiff_t>(IdNumberLength) && IsLineEnd(begin[IdNumberLength])
-            && AreEightVisible(begin) && AreEightVisible(begin + IdNumberLength - 8);
+            && std::all_of(begin, begin + IdNumberLength, visible);
     }
 
     static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-    // Whether eight bytes are all visible ASCII characters, '!' to DEL,
-    // tested at once: a byte below '!' sets its top bit when '!' is taken
-    // from it, and one above DEL has it set already. A borrow between bytes
-    // only starts at a byte that has failed the test.
-    static bool AreEightVisible(const char* text)
-    {
-        constexpr std::uint64_t Exclamations = 0x2121212121212121; // '!' in every byte
-        constexpr std::uint64_t TopBits = 0x8080808080808080;
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text, sizeof bytes);
-        return ((bytes | (bytes - Exclamations)) & TopBits) == 0;
-    }
 
     // The end of the line that starts at begin, or nullptr when it does not
     // end before end. The C library searches many bytes at a time for the

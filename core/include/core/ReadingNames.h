@@ -46,15 +46,15 @@ inline constexpr auto GenderNames = std::to_array<ValueNames>({
 });
 static_assert(static_cast<std::size_t>(HolderGender::Female) + 1 == GenderNames.size());
 
-// The texts of a faulty place or a wrong check digit are followed by the
-// position or the expected digit.
+// A report writes the position of a faulty character, or the expected
+// check digit, after the text of its reason.
 inline constexpr auto ReasonNames = std::to_array<ValueNames>({
     {},
     {"wrong_length", "wrong length, not 10 characters"},
     {"not_a_region_letter", "first character is not a region letter"},
     {"second_character_not_allowed", "second character is not 1, 2, 8, 9 or A to D"},
-    {"not_a_digit", "not a digit at position "},
-    {"wrong_check_digit", "wrong check digit, expected "},
+    {"not_a_digit", "not a digit at position"},
+    {"wrong_check_digit", "wrong check digit, expected"},
 });
 static_assert(static_cast<std::size_t>(InvalidReason::WrongCheckDigit) + 1 == ReasonNames.size());
 
