@@ -47,7 +47,8 @@ const Exports = [
     '_malloc', '_free', '_varnolt_is_valid', '_varnolt_read', '_varnolt_generate', '_varnolt_reason_code',
     '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
     '_varnolt_version', '_varnolt_region_count', '_varnolt_region_at', '_varnolt_lines_new',
-    '_varnolt_lines_check', '_varnolt_lines_finish', '_varnolt_lines_free', '_varnolt_web_layout',
+    '_varnolt_lines_check', '_varnolt_lines_finish', '_varnolt_lines_free', '_varnolt_format_heading',
+    '_varnolt_format_line', '_varnolt_web_layout',
     '_varnolt_web_printable', '_varnolt_web_heap_in_use',
 ];
 
@@ -399,30 +400,125 @@ export function bind(module) {
         }
     };
 
-    // The library's own reading of the file name, so that a report names
-    // the input exactly as the companion does.
-    const printable = (text) => {
-        const length = put(text, 'toCsv');
-        return cString(m._varnolt_web_printable(scratch, length));
-    };
-
-    // The lines of readLines as `varnolt-cli check --csv` writes them.
+    // The lines of readLines as `varnolt-cli check --csv` writes them: the
+    // module writes every row, from a line's result and its kept text as
+    // the list holds them. A line given as a plain object, such as
+    // toArray() makes, carries only the text a report shows, which the
+    // module then writes as it is.
     const toCsv = (lines, { file = '-' } = {}) => {
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
         if (lines instanceof LineReadings)
             lines._requireLive('toCsv');
-        const name = csvField(printable(file));
-        const rows = ['file,line,input,number,valid,kind,category,region,gender,reason,position,expected_check_digit\n'];
-        for (const l of lines) {
-            rows.push(`${name},${l.line},${csvField(l.input)},${l.number ?? ''},${l.valid},${l.kind ?? ''},` +
-                `${l.category ?? ''},${l.region ? regionTextsByLetter.get(l.region.letter) : ''},` +
-                `${l.gender ?? ''},${l.reason ?? ''},${l.position ?? ''},${l.expectedCheckDigit ?? ''}\n`);
+        requireText(file, 'toCsv', MaxTextLength);
+        requireWellFormed(file, 'toCsv');
+        const name = encoder.encode(file);
+        const Csv = 0;
+        const InputShown = 2;
+        // The area: a line's result, the file's name, a line's text, then
+        // the rows written, decoded whenever the room is used up.
+        let textRoom = layout.line.kept;
+        let room = 1 << 16;
+        let area = 0;
+        let head = 0; // the bytes before the rows: what a larger area keeps
+        const textAt = () => area + Line.size + name.length;
+        const outAt = () => textAt() + textRoom;
+        const allocateArea = () => {
+            const fresh = allocate(Line.size + name.length + textRoom + room, 'toCsv');
+            if (area === 0)
+                bytes().set(name, fresh + Line.size);
+            else
+                bytes().copyWithin(fresh, area, area + head);
+            m._free(area);
+            area = fresh;
+            head = Line.size + name.length + textRoom;
+        };
+        const texts = [];
+        let used = 0;
+        const flush = () => {
+            texts.push(decoder.decode(bytes().subarray(outAt(), outAt() + used)));
+            used = 0;
+        };
+        // Calls the module until the row fits the room left, or a room of
+        // its own.
+        const write = (call) => {
+            for (;;) {
+                const status = call(outAt() + used, room - used);
+                const needed = unsignedWords()[counts >> 2];
+                if (status === 0) {
+                    used += needed;
+                    return;
+                }
+                if (needed < room - used)
+                    throw new RangeError(`toCsv: ${cString(m._varnolt_status_message(status))}`);
+                flush();
+                if (needed >= room) {
+                    room = needed + 1;
+                    allocateArea();
+                }
+            }
+        };
+        try {
+            allocateArea();
+            write((out, size) => m._varnolt_format_heading(Csv, out, size, counts));
+            for (const line of lines) {
+                let record;
+                let text;
+                let flags = 0;
+                if (line instanceof LineReading) {
+                    [record, text] = line._source();
+                } else {
+                    const input = line?.input;
+                    requireText(input, 'toCsv', MaxTextLength);
+                    requireWellFormed(input, 'toCsv');
+                    record = recordOf(line);
+                    text = encoder.encode(input);
+                    flags = InputShown;
+                }
+                if (text.length > textRoom) {
+                    flush();
+                    textRoom = text.length;
+                    allocateArea();
+                }
+                const heap = bytes();
+                heap.set(record, area);
+                heap.set(text, textAt());
+                write((out, size) => m._varnolt_format_line(Csv, flags, area, area + Line.size, name.length, textAt(),
+                    text.length, out, size, counts));
+            }
+            flush();
+        } finally {
+            m._free(area);
         }
-        return rows.join('');
+        return texts.join('');
     };
 
-    const regionTextsByLetter = new Map(regions.map((region, position) => [region.letter, regionTexts[position]]));
+    // The result a line in the form of a reading stands for, as the module
+    // writes one, so that the module can write its row; a field it does
+    // not know makes the module refuse the line.
+    const codeOf = (table, code) => (code === null || code === undefined ? 0 : (table.indexOf(code) + 256) % 256);
+    const byteOf = (value, none) => (value === null || value === undefined ? none : Number.isInteger(value) ? value & 255 : 255);
+    const recordOf = (line) => {
+        const record = new Uint8Array(Line.size);
+        const lineNumber = Number.isSafeInteger(line.line) && line.line >= 0 ? line.line : 0;
+        const words = new DataView(record.buffer);
+        words.setUint32(Line.line, lineNumber % 2 ** 32, true);
+        words.setUint32(Line.line + 4, Math.floor(lineNumber / 2 ** 32), true);
+        record[Line.valid] = line.valid === true ? 1 : 0;
+        record[Line.reason] = codeOf(reasons, line.reason);
+        record[Line.position] = byteOf(line.position, 0);
+        record[Line.kind] = codeOf(kinds, line.kind);
+        record[Line.category] = codeOf(categories, line.category);
+        record[Line.gender] = codeOf(genders, line.gender);
+        record[Line.expected_check_digit] = byteOf(line.expectedCheckDigit, 255);
+        const letter = line.region?.letter;
+        record[Line.region_letter] = typeof letter === 'string' && letter.length === 1 ? letter.charCodeAt(0) & 255 : 0;
+        if (line.valid === true && typeof line.number === 'string')
+            for (let i = 0; i < 10 && i < line.number.length; ++i)
+                record[Line.number + i] = line.number.charCodeAt(i) & 255;
+        return record;
+    };
+
     const heapInUse = () => m._varnolt_web_heap_in_use();
 
     return Object.freeze({
@@ -579,6 +675,15 @@ class LineReadings {
         return this.#tables.shown(this.#input, start, length, this._byte(i, Line.cut) === 1);
     }
 
+    // Line i's result and its kept text, as the module gave them.
+    _source(i) {
+        this._requireLive('toCsv');
+        const Line = this.#tables.Line;
+        const start = this._wide(i, Line.input_start);
+        const length = this.#words[(i * Line.size + Line.input_length) >> 2];
+        return [this.#records.subarray(i * Line.size, (i + 1) * Line.size), this.#input.subarray(start, start + length)];
+    }
+
     _number(i) {
         const at = i * this.#tables.Line.size + this.#tables.Line.number;
         return String.fromCharCode.apply(null, this.#records.subarray(at, at + 10));
@@ -615,6 +720,10 @@ class LineReading {
         return expected < 0 ? null : expected;
     }
 
+    _source() {
+        return this.#lines._source(this.#index);
+    }
+
     toJSON() {
         const { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit } = this;
         return { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit };
@@ -623,12 +732,4 @@ class LineReading {
     [Symbol.for('nodejs.util.inspect.custom')]() {
         return this.toJSON();
     }
-}
-
-// A field of the companion's CSV: quoted only when it holds a comma or a
-// quote; what the module has made printable holds no line break.
-function csvField(text) {
-    if (!/[",]/.test(text))
-        return text;
-    return `"${text.replaceAll('"', '""')}"`;
 }

@@ -139,9 +139,27 @@ describe('readLines and toCsv', () => {
         assert.throws(() => first.valid, /released/);
     });
 
-    test('a list of 10,000 lines gives the companion\'s CSV byte for byte', () => {
+    test('a list of 10,000 lines gives the companion\'s CSV byte for byte, as readings or as plain objects', () => {
         const list = mixedList(v, 10_000, 5);
-        assert.equal(v.toCsv(v.readLines(list)), runCompanion(['check', '--csv'], list).toString());
+        const lines = v.readLines(list);
+        const theirs = runCompanion(['check', '--csv'], list).toString();
+        assert.equal(v.toCsv(lines), theirs);
+        assert.equal(v.toCsv([...lines]), theirs);
+        assert.equal(v.toCsv(lines.toArray()), theirs);
+    });
+
+    test('fields a spreadsheet would run are guarded as the companion guards them', () => {
+        const list = '=1+2\n-A123456789\n+1\n@SUM(A1)\n-12.5\n=x,"y"\n';
+        const theirs = runCompanion(['check', '--csv'], list).toString();
+        assert.equal(v.toCsv(v.readLines(list)), theirs);
+        assert.equal(v.toCsv(v.readLines(list).toArray()), theirs);
+        assert.match(theirs, /^-,1,'=1\+2,/m);
+    });
+
+    test('a line whose fields no reading has is refused', () => {
+        const [line] = v.readLines('A123456789\n').toArray();
+        assert.throws(() => v.toCsv([{ ...line, reason: 'too_good' }]), { name: 'RangeError', message: /toCsv: .*out of its range/ });
+        assert.throws(() => v.toCsv([{ ...line, input: 7 }]), { name: 'TypeError', message: /toCsv: expected a string/ });
     });
 
     test('a file\'s bytes and name, broken UTF-8 and a byte-order mark included', () => {
