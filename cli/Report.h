@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cli/CommandTypes.h"
-#include "cli/CsvReader.h"
+#include "core/CsvColumn.h"
+#include "core/CsvReader.h"
 #include "core/InputLine.h"
 #include "cli/OutputBuffer.h"
 #include "core/StrictReading.h"
@@ -32,11 +33,6 @@ struct LineVerdict {
 
     bool IsValid() const { return Row == RowState::Read && Reading.IsValid(); }
 };
-
-// The reasons of a row that was not read, beside those of a reading.
-inline constexpr std::string_view RowTooShortCode = "row_too_short";
-inline constexpr std::string_view RowTooLongCode = "row_too_long";
-inline constexpr std::string_view EmptyCode = "empty";
 
 // What every format of a report needs to know before the first line.
 struct ReportSettings {

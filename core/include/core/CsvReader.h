@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace idcard::cli {
+namespace idcard {
 
 // The fields of a row, kept in one block of bytes, so that the memory a
 // row takes grows with its length and not with its count of fields.
@@ -226,7 +226,7 @@ private:
             return;
         fieldStarted_ = true;
         if (field_ == 0 && blank_)
-            blank_ = std::ranges::all_of(bytes, [](char c) { return IsSurroundingBlank(c); });
+            blank_ = std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsSurroundingBlank(c); });
         if (field_ == column_)
             AddChosen(bytes);
         if (keepFields_)
@@ -359,4 +359,4 @@ private:
     bool tooLong_ = false;      // it has more than KeptRowLength of them
 };
 
-} // namespace idcard::cli
+} // namespace idcard
