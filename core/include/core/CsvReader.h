@@ -127,8 +127,8 @@ private:
             rowStarted_ = true;
             if (state_ == State::Quoted) {
                 const char* const runEnd = FindQuotedRunEnd(next, end);
-                AddContent({next, runEnd});
-                KeepQuotedTail({next, runEnd});
+                AddContent(Between(next, runEnd));
+                KeepQuotedTail(Between(next, runEnd));
                 next = runEnd;
                 if (next != end) {
                     state_ = State::AfterQuote;
@@ -153,7 +153,7 @@ private:
                 }
             }
             const char* const runEnd = FindUnquotedRunEnd(next, end);
-            AddContent({next, runEnd});
+            AddContent(Between(next, runEnd));
             next = runEnd;
             if (next == end)
                 break;
@@ -174,6 +174,12 @@ private:
                 quotedTailSize_ = 0;
             }
         }
+    }
+
+    // The web build's standard library has no string_view from two pointers.
+    static std::string_view Between(const char* begin, const char* end)
+    {
+        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     const char* FindUnquotedRunEnd(const char* next, const char* end) const
