@@ -373,7 +373,9 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
 void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
 {
     InputLine field;
+    // A row not read has no verdict: a reading left as made would be valid.
     StrictReading result;
+    result.Reason = InvalidReason::WrongLength;
     out.cut = 0;
     if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
         out.reason = VARNOLT_REASON_EMPTY;

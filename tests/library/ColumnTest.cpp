@@ -20,10 +20,11 @@
 
 namespace {
 
-// A row as both sides are compared: "line:record:number:reason:position:expected".
+// A row as both sides are compared: "line:record:number:valid:reason:position:expected".
 std::string Described(const varnolt_record& r)
 {
     return std::to_string(r.line) + ':' + std::to_string(r.record) + ':' + r.number + ':'
+        + (r.valid ? "true" : r.reason == VARNOLT_REASON_EMPTY ? "" : "false") + ':'
         + varnolt_reason_code(r.reason) + ':' + (r.position > 0 ? std::to_string(r.position) : "") + ':'
         + (r.expected_check_digit >= 0 ? std::to_string(r.expected_check_digit) : "");
 }
@@ -110,7 +111,7 @@ std::vector<std::string> CompanionRows(const Sheet& sheet)
         const idcard::CsvFields& f = *row.Fields;
         const std::size_t n = f.Size();
         const auto at = [&](std::size_t fromEnd) { return std::string(f[n - fromEnd]); };
-        rows.push_back(at(11) + ':' + at(10) + ':' + at(9) + ':' + at(3) + ':' + at(2) + ':' + at(1));
+        rows.push_back(at(11) + ':' + at(10) + ':' + at(9) + ':' + at(8) + ':' + at(3) + ':' + at(2) + ':' + at(1));
     };
     reader.Feed(report.str(), onRow);
     reader.Finish(onRow);
