@@ -223,6 +223,8 @@ void CheckColumn(std::string_view text)
                     && a.position == b.position && a.cut == b.cut && std::string_view(a.number) == b.number,
                 "a table cut into pieces gives another result for record " + std::to_string(a.record));
         Require(i == 0 || a.record > whole[i - 1].record.record, "records out of order");
+        Require(a.reason <= VARNOLT_REASON_WRONG_CHECK_DIGIT || (a.valid == 0 && a.input_length == 0),
+                "a row not read has a verdict or a text");
         if (a.reason > VARNOLT_REASON_WRONG_CHECK_DIGIT || a.cut == 1)
             continue;
         varnolt_reading reading = VARNOLT_READING_INIT;

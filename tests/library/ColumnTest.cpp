@@ -95,7 +95,12 @@ std::vector<std::string> CompanionRows(const Sheet& sheet)
     std::ofstream(input, std::ios::binary) << sheet.text;
     const std::string command = std::string("\"") + VARNOLT_CLI_PATH + "\" check --csv --column \"" + sheet.column
         + '"' + (sheet.header ? " --header" : "") + " \"" + input + "\" > \"" + output + '"';
+#ifdef _WIN32
+    // cmd takes off the outermost quotes of a command that holds several.
+    std::system(('"' + command + '"').c_str());
+#else
     std::system(command.c_str());
+#endif
     std::stringstream report;
     report << std::ifstream(output, std::ios::binary).rdbuf();
     std::remove(input.c_str());
