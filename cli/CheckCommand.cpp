@@ -1,7 +1,8 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/CommandLine.h"
-#include "cli/CsvReader.h"
+#include "core/CsvColumn.h"
+#include "core/CsvReader.h"
 #include "core/LineSplitter.h"
 #include "cli/Platform.h"
 #include "cli/Printable.h"
@@ -55,13 +56,9 @@ bool IsWellFormedUtf8(std::string_view text)
     return true;
 }
 
-// A spreadsheet program saves tab-separated values under this ending.
 char DelimiterFor(const CheckOptions& options, std::string_view name)
 {
-    if (options.Delimiter)
-        return *options.Delimiter;
-    const bool tabs = name.size() >= 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".tsv");
-    return tabs ? '\t' : ',';
+    return options.Delimiter ? *options.Delimiter : DelimiterForFileName(name);
 }
 
 std::string ColumnLabel(const CheckOptions& options)
@@ -69,37 +66,6 @@ std::string ColumnLabel(const CheckOptions& options)
     if (!options.Column)
         return {};
     return options.Column->Number > 0 ? std::to_string(options.Column->Number) : Quoted(options.Column->Name);
-}
-
-// The names Taiwanese sheets give the column of identity-card numbers: a
-// header that holds one of them holds that column, whichever was asked for.
-constexpr std::array<std::string_view, 4> IdNumberHeadings{"身分證字號", "身份證字號", "身分證號", "身分證統一編號"};
-
-bool IsIdNumberHeading(std::string_view name)
-{
-    return std::ranges::find(IdNumberHeadings, name) != IdNumberHeadings.end();
-}
-
-// The header's fields that name the column: as typed, blanks around it
-// aside; failing that, in other capitals; failing that, another name of
-// the identity-card column. More than one of the first kind found is an
-// ambiguity for the caller to refuse, not a choice to make.
-std::vector<std::size_t> FindColumn(const CsvFields& header, std::string_view name)
-{
-    const auto matches = [&](auto&& same) {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < header.Size(); ++i) {
-            if (same(TrimSurroundingBlanks(header[i]), name))
-                found.push_back(i);
-        }
-        return found;
-    };
-    std::vector<std::size_t> found = matches(std::equal_to<std::string_view>());
-    if (found.empty())
-        found = matches(EqualsIgnoringAsciiCase);
-    if (found.empty() && IsIdNumberHeading(name))
-        found = matches([](std::string_view field, std::string_view) { return IsIdNumberHeading(field); });
-    return found;
 }
 
 // "1, 3 and 5", counted from 1.

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "cli/CommandTypes.h"
-#include "cli/CsvReader.h"
+#include "core/CsvColumn.h"
+#include "core/CsvReader.h"
 #include "cli/OutputBuffer.h"
 #include "core/RecordFormat.h"
 #include "core/StrictReading.h"

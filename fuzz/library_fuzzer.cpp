@@ -213,6 +213,86 @@ void CheckBusinessGeneration(const std::uint8_t* data, std::size_t size)
         Require(reading.reason.empty(), "a generated business number is invalid: " + std::string(number));
         Require(options.old_rule_too == 0 || !reading.onlySince2023,
                 "a business number made for the old rule needs the new one: " + std::string(number));
+struct ColumnResult {
+    varnolt_record record;
+    std::string input;
+};
+
+// The input as a table, its options taken from its first byte, in pieces
+// that end at the cut, with room for capacity results a call; the status
+// that stopped it, if any, in stopped.
+std::vector<ColumnResult> CheckColumnInPieces(std::string_view table, std::size_t cut, std::size_t capacity,
+                                              int& stopped)
+{
+    const unsigned char first = table.empty() ? 0 : static_cast<unsigned char>(table[0]);
+    varnolt_column_options options = VARNOLT_COLUMN_OPTIONS_INIT;
+    options.column = first % 4;
+    options.name = "身分證字號";
+    options.header = first & 0x10 ? 1 : 0;
+    options.delimiter = first & 0x20 ? '\t' : first & 0x40 ? ';' : '\0';
+    varnolt_columns* columns = nullptr;
+    Require(varnolt_columns_new(&options, &columns) == VARNOLT_OK, "varnolt_columns_new failed");
+    std::vector<ColumnResult> results;
+    std::vector<varnolt_record> out(capacity);
+    const auto take = [&](std::size_t written) {
+        std::size_t length = 0;
+        const char* texts = varnolt_columns_texts(columns, &length);
+        for (std::size_t i = 0; i < written; ++i) {
+            const varnolt_record& r = out[i];
+            Require(r.input_length <= VARNOLT_LINE_KEPT_LENGTH && r.input_start + r.input_length <= length,
+                    "a field's text outside the call's block");
+            results.push_back({r, std::string(texts + r.input_start, r.input_length)});
+        }
+    };
+    stopped = VARNOLT_OK;
+    for (std::string_view piece : {table.substr(0, cut), table.substr(cut)}) {
+        while (!piece.empty() && stopped == VARNOLT_OK) {
+            std::size_t consumed = 0;
+            std::size_t written = 0;
+            stopped = varnolt_columns_check(columns, piece.data(), piece.size(), &consumed, out.data(),
+                                            sizeof out[0], capacity, &written);
+            Require(stopped != VARNOLT_INTERNAL_ERROR && stopped != VARNOLT_NULL_OUTPUT
+                        && stopped != VARNOLT_BAD_STRUCT_SIZE,
+                    std::string("varnolt_columns_check: ") + varnolt_status_name(stopped));
+            Require(stopped != VARNOLT_OK || consumed > 0 || written > 0, "varnolt_columns_check made no progress");
+            take(written);
+            piece.remove_prefix(consumed);
+        }
+    }
+    if (stopped == VARNOLT_OK) {
+        std::size_t written = 0;
+        stopped = varnolt_columns_finish(columns, out.data(), sizeof out[0], capacity, &written);
+        take(written);
+    }
+    varnolt_columns_free(columns);
+    return results;
+}
+
+void CheckColumn(std::string_view text)
+{
+    int wholeStatus = VARNOLT_OK;
+    int piecesStatus = VARNOLT_OK;
+    const std::vector<ColumnResult> whole = CheckColumnInPieces(text, text.size(), 64, wholeStatus);
+    const std::size_t cut = text.size() < 2 ? 0 : static_cast<unsigned char>(text[1]) % (text.size() + 1);
+    const std::vector<ColumnResult> pieces = CheckColumnInPieces(text, cut, 1, piecesStatus);
+    Require(wholeStatus == piecesStatus, "a table cut into pieces stops otherwise");
+    Require(whole.size() == pieces.size(), "a table cut into pieces gives another count of rows");
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const varnolt_record& a = whole[i].record;
+        const varnolt_record& b = pieces[i].record;
+        Require(whole[i].input == pieces[i].input && a.line == b.line && a.record == b.record
+                    && a.field_count == b.field_count && a.valid == b.valid && a.reason == b.reason
+                    && a.position == b.position && a.cut == b.cut && std::string_view(a.number) == b.number,
+                "a table cut into pieces gives another result for record " + std::to_string(a.record));
+        Require(i == 0 || a.record > whole[i - 1].record.record, "records out of order");
+        Require(a.reason <= VARNOLT_REASON_WRONG_CHECK_DIGIT || (a.valid == 0 && a.input_length == 0),
+                "a row not read has a verdict or a text");
+        if (a.reason > VARNOLT_REASON_WRONG_CHECK_DIGIT || a.cut == 1)
+            continue;
+        varnolt_reading reading = VARNOLT_READING_INIT;
+        Require(varnolt_read(whole[i].input.data(), whole[i].input.size(), &reading) == VARNOLT_OK, "read refused");
+        Require(reading.valid == a.valid && reading.reason == a.reason && reading.position == a.position,
+                "a field's result differs from the reading of its kept text");
     }
 }
 
@@ -229,5 +309,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckBusinessReading(text);
     CheckIdentification(text);
     CheckBusinessGeneration(data, size);
+    CheckColumn(text);
     return 0;
 }

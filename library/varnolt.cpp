@@ -4,6 +4,8 @@
 
 #include "varnolt/varnolt.h"
 
+#include "core/CsvColumn.h"
+#include "core/CsvReader.h"
 #include "core/Exceptions.h"
 #include "core/InputLine.h"
 #include "core/LineSplitter.h"
@@ -21,8 +23,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace idcard;
 
@@ -59,8 +63,11 @@ constexpr StatusText StatusTexts[] = {
     {"VARNOLT_NOT_ENOUGH_NUMBERS", "the options allow fewer different numbers than were asked for"},
     {"VARNOLT_BAD_KEY", "the key is not 16, 24 or 32 bytes"},
     {"VARNOLT_BAD_LINE", "a field of the line's result is out of its range"},
+    {"VARNOLT_NO_SUCH_COLUMN", "the table has no such column"},
+    {"VARNOLT_AMBIGUOUS_COLUMN", "the header names several columns so; choose one by its number"},
+    {"VARNOLT_HEADER_TOO_LONG", "the header row is longer than a header may be"},
 };
-static_assert(std::size(StatusTexts) == VARNOLT_BAD_LINE + 1);
+static_assert(std::size(StatusTexts) == VARNOLT_HEADER_TOO_LONG + 1);
 
 constexpr StatusText UnknownStatus{"VARNOLT_UNKNOWN_STATUS", "not a status of this library"};
 
@@ -301,7 +308,8 @@ bool MayBecomeMark(std::string_view start)
 // pieces, so the first bytes are held until they are known; those that
 // turn out to be text are handed back in leftover, to be read before the
 // rest of the chunk. On a fault the state is left as it was.
-int TakeMark(varnolt_lines& state, std::string_view& chunk, std::string_view& leftover)
+template <typename State>
+int TakeMark(State& state, std::string_view& chunk, std::string_view& leftover)
 {
     leftover = {};
     if (state.MarkDone)
@@ -367,6 +375,130 @@ bool Emit(varnolt_lines& state, const InputLine& line, const char* piece, std::s
     out->input_start += state.Skipped;
     ++written;
     return written < capacity;
+}
+
+} // namespace
+
+// The state of a table read in pieces: the reader, where the column is to
+// come from, what is known of a byte-order mark at the start (as for a
+// list), and the field texts of the last call's results.
+struct varnolt_columns {
+    explicit varnolt_columns(char delimiter) : Reader(delimiter), Delimiter(delimiter) {}
+
+    CsvReader Reader;
+    char Delimiter;
+    std::size_t Column = CsvReader::NoColumn; // from 0
+    std::string Name;                         // when the header chooses the column
+    bool AwaitingHeader = false;
+    CsvFields Header;
+    int Stopped = VARNOLT_OK; // the header gave no column: the table is read no further
+    std::array<char, 3> Start{};
+    std::size_t StartSize = 0;
+    bool MarkDone = false;
+    std::uint64_t Skipped = 0;
+    std::string Texts;
+};
+
+namespace {
+
+static_assert(sizeof(varnolt_record) == VARNOLT_RECORD_SIZE);
+static_assert(offsetof(varnolt_record, record) == 8);
+static_assert(offsetof(varnolt_record, input_length) == offsetof(varnolt_line, input_length));
+static_assert(offsetof(varnolt_record, cut) == offsetof(varnolt_line, cut));
+static_assert(offsetof(varnolt_record, number) == offsetof(varnolt_line, number));
+static_assert(offsetof(varnolt_record, field_count) == 40);
+static_assert(offsetof(varnolt_record, input_start) == 44);
+static_assert(VARNOLT_ROW_KEPT_LENGTH == CsvReader::KeptRowLength);
+
+// The header row names the columns and is never read; a column asked for
+// by name must be among them, once.
+void TakeHeader(varnolt_columns& state, const CsvRow& row)
+{
+    state.AwaitingHeader = false;
+    if (row.TooLong || row.Fields == nullptr) {
+        state.Stopped = VARNOLT_HEADER_TOO_LONG;
+        return;
+    }
+    state.Header = *row.Fields;
+    if (!state.Name.empty()) {
+        const std::vector<std::size_t> found = FindColumn(state.Header, state.Name);
+        if (found.size() != 1) {
+            state.Stopped = found.empty() ? VARNOLT_NO_SUCH_COLUMN : VARNOLT_AMBIGUOUS_COLUMN;
+            return;
+        }
+        state.Column = found.front();
+    }
+    state.Reader.ChooseColumn(state.Column);
+}
+
+// A row's result, as the companion's CSV report gives it: an empty field
+// and a blank row have no verdict, a row too long to carry or without the
+// column is reported by a reason of its own.
+void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
+{
+    InputLine field;
+    // A row not read has no verdict: a reading left as made would be valid.
+    StrictReading result;
+    result.Reason = InvalidReason::WrongLength;
+    out.cut = 0;
+    if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
+        out.reason = VARNOLT_REASON_EMPTY;
+    } else if (row.TooLong) {
+        out.reason = VARNOLT_REASON_ROW_TOO_LONG;
+    } else if (row.FieldCount <= state.Column) {
+        out.reason = VARNOLT_REASON_ROW_TOO_SHORT;
+    } else {
+        field = row.Chosen;
+        result = ReadInputLine(field);
+        out.reason = static_cast<std::uint8_t>(result.Reason);
+        out.cut = field.Truncated ? 1 : 0;
+    }
+    out.line = row.LineNumber;
+    out.record = row.Record;
+    out.field_count = static_cast<std::uint32_t>(std::min<std::size_t>(row.FieldCount, UINT32_MAX));
+    out.input_start = static_cast<std::uint32_t>(state.Texts.size());
+    out.input_length = static_cast<std::uint32_t>(field.Text.size());
+    state.Texts.append(field.Text);
+    out.valid = result.IsValid() ? 1 : 0;
+    out.position = static_cast<std::uint8_t>(result.Position);
+    out.kind = static_cast<std::uint8_t>(result.Kind);
+    out.category = static_cast<std::uint8_t>(result.Category);
+    out.gender = static_cast<std::uint8_t>(result.Gender);
+    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
+    out.region_letter = result.Region ? result.Region->Letter : '\0';
+    if (result.IsValid())
+        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
+    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+}
+
+int CheckRecordPlaces(varnolt_record* results, size_t resultSize, size_t capacity, size_t* written)
+{
+    if (written != nullptr)
+        *written = 0;
+    if (results == nullptr || written == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (resultSize < sizeof(varnolt_record))
+        return VARNOLT_BAD_STRUCT_SIZE;
+    if (capacity == 0)
+        return VARNOLT_BUFFER_TOO_SMALL;
+    return VARNOLT_OK;
+}
+
+// Hands each row to the caller's array; the header to the state.
+auto RowTaker(varnolt_columns& state, varnolt_record* results, size_t resultSize, size_t& made)
+{
+    return [&state, results, resultSize, &made](const CsvRow& row) {
+        if (state.Stopped != VARNOLT_OK)
+            return;
+        if (state.AwaitingHeader) {
+            if (!row.Blank)
+                TakeHeader(state, row);
+            return;
+        }
+        auto* out = reinterpret_cast<varnolt_record*>(reinterpret_cast<char*>(results) + made * resultSize);
+        FillRecord(state, row, *out);
+        ++made;
+    };
 }
 
 } // namespace
@@ -621,9 +753,154 @@ int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, co
     });
 }
 
+int varnolt_columns_new(const varnolt_column_options* options, varnolt_columns** out)
+{
+    return Guarded([&]() -> int {
+        if (out != nullptr)
+            *out = nullptr;
+        if (options == nullptr)
+            return VARNOLT_NULL_OPTIONS;
+        if (out == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        if (options->struct_size < sizeof(varnolt_column_options))
+            return VARNOLT_BAD_STRUCT_SIZE;
+        const bool byName = options->column == 0;
+        if (byName && (options->name == nullptr || *options->name == '\0'))
+            return VARNOLT_NO_SUCH_COLUMN;
+        const char delimiter = options->delimiter != '\0' ? options->delimiter
+            : DelimiterForFileName(options->file_name == nullptr ? "" : options->file_name);
+        auto state = std::make_unique<varnolt_columns>(delimiter);
+        if (byName)
+            state->Name = options->name;
+        else
+            state->Column = options->column - 1;
+        state->AwaitingHeader = byName || options->header != 0;
+        // Every field is kept, as for the companion's CSV report, so that a
+        // row too long to carry is told apart as it tells it.
+        state->Reader.KeepFields(true);
+        state->Reader.ChooseColumn(state->AwaitingHeader ? CsvReader::NoColumn : state->Column);
+        *out = state.release();
+        return VARNOLT_OK;
+    });
+}
+
+void varnolt_columns_free(varnolt_columns* columns)
+{
+    delete columns;
+}
+
+int varnolt_columns_check(varnolt_columns* columns, const char* chunk, size_t length, size_t* consumed,
+                          varnolt_record* results, size_t result_size, size_t capacity, size_t* written)
+{
+    return Guarded([&]() -> int {
+        if (consumed != nullptr)
+            *consumed = 0;
+        const int places = CheckRecordPlaces(results, result_size, capacity, written);
+        if (places != VARNOLT_OK)
+            return places;
+        if (consumed == nullptr)
+            return VARNOLT_NULL_OUTPUT;
+        if (columns == nullptr)
+            return VARNOLT_NULL_LINES;
+        if (chunk == nullptr && length != 0)
+            return VARNOLT_NULL_TEXT;
+        if (!IsPossibleLength(length))
+            return VARNOLT_TEXT_TOO_LONG;
+        varnolt_columns& state = *columns;
+        if (state.Stopped != VARNOLT_OK)
+            return state.Stopped;
+        std::string_view rest(chunk == nullptr ? "" : chunk, length);
+        std::string_view leftover;
+        if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
+            return mark;
+        state.Texts.clear();
+        std::size_t made = 0;
+        const auto onRow = RowTaker(state, results, result_size, made);
+        if (!leftover.empty())
+            state.Reader.Feed(leftover, onRow);
+        // A row ends at a byte at the most, so a slice no longer than the
+        // room left can never give more results than there is room for.
+        std::size_t used = 0;
+        while (used < rest.size() && made < capacity && state.Stopped == VARNOLT_OK) {
+            const std::string_view slice = rest.substr(used, capacity - made);
+            state.Reader.Feed(slice, onRow);
+            used += slice.size();
+        }
+        *consumed = length - rest.size() + used;
+        *written = made;
+        return state.Stopped;
+    });
+}
+
+int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, size_t result_size, size_t capacity,
+                           size_t* written)
+{
+    return Guarded([&]() -> int {
+        const int places = CheckRecordPlaces(results, result_size, capacity, written);
+        if (places != VARNOLT_OK)
+            return places;
+        if (columns == nullptr)
+            return VARNOLT_NULL_LINES;
+        varnolt_columns& state = *columns;
+        if (state.Stopped != VARNOLT_OK)
+            return state.Stopped;
+        state.Texts.clear();
+        std::size_t made = 0;
+        const auto onRow = RowTaker(state, results, result_size, made);
+        if (!state.MarkDone && state.StartSize > 0)
+            state.Reader.Feed({state.Start.data(), state.StartSize}, onRow);
+        state.MarkDone = true;
+        state.StartSize = 0;
+        state.Reader.Finish(onRow);
+        *written = made;
+        return state.Stopped;
+    });
+}
+
+const char* varnolt_columns_texts(const varnolt_columns* columns, size_t* length)
+{
+    if (length != nullptr)
+        *length = columns != nullptr ? columns->Texts.size() : 0;
+    return columns != nullptr ? columns->Texts.data() : nullptr;
+}
+
+char varnolt_columns_delimiter(const varnolt_columns* columns)
+{
+    return columns != nullptr ? columns->Delimiter : '\0';
+}
+
+size_t varnolt_columns_column(const varnolt_columns* columns)
+{
+    if (columns == nullptr || columns->Column == CsvReader::NoColumn)
+        return 0;
+    return columns->Column + 1;
+}
+
+size_t varnolt_columns_header_count(const varnolt_columns* columns)
+{
+    return columns != nullptr ? columns->Header.Size() : 0;
+}
+
+const char* varnolt_columns_header_name(const varnolt_columns* columns, size_t index, size_t* length)
+{
+    if (length != nullptr)
+        *length = 0;
+    if (columns == nullptr || index >= columns->Header.Size())
+        return nullptr;
+    const std::string_view name = columns->Header[index];
+    if (length != nullptr)
+        *length = name.size();
+    return name.data();
+}
+
 const char* varnolt_reason_code(int reason)
 {
-    return CodeOf(reason, InvalidReason::WrongCheckDigit);
+    switch (reason) {
+    case VARNOLT_REASON_ROW_TOO_SHORT: return RowTooShortCode.data();
+    case VARNOLT_REASON_ROW_TOO_LONG: return RowTooLongCode.data();
+    case VARNOLT_REASON_EMPTY: return EmptyCode.data();
+    default: return CodeOf(reason, InvalidReason::WrongCheckDigit);
+    }
 }
 
 const char* varnolt_kind_code(int kind)

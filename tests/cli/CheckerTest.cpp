@@ -202,7 +202,7 @@ TEST(CheckColumns, CsvOfSeveralInputsHasOneHeading)
 // error, since the columns cannot be named.
 TEST(CheckColumns, RowOverTheLimitIsAReasonAndHeaderOverItAnError)
 {
-    const std::string huge(CsvReader::KeptRowLength, 'x');
+    const std::string huge(idcard::CsvReader::KeptRowLength, 'x');
     const Checked row = Check(ColumnOptions(ReportFormat::Csv, {1, ""}, true),
                               {{"a.csv", "id,note\nA123456789," + huge + "\nA123456789,ok\n"}});
     EXPECT_EQ(row.status, ExitSomeInvalid);

@@ -403,6 +403,9 @@ TEST(CInterfaceNames, CodesAreTheCompanionsJsonIdentifiers)
     EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_SECOND_CHARACTER_NOT_ALLOWED), "second_character_not_allowed");
     EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_NOT_A_DIGIT), "not_a_digit");
     EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_WRONG_CHECK_DIGIT), "wrong_check_digit");
+    EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_ROW_TOO_SHORT), "row_too_short");
+    EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_ROW_TOO_LONG), "row_too_long");
+    EXPECT_STREQ(varnolt_reason_code(VARNOLT_REASON_EMPTY), "empty");
     EXPECT_STREQ(varnolt_kind_code(VARNOLT_KIND_NATIONAL_ID), "national_id");
     EXPECT_STREQ(varnolt_kind_code(VARNOLT_KIND_RESIDENT_CERTIFICATE), "resident_certificate");
     EXPECT_STREQ(varnolt_kind_code(VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE), "legacy_resident_certificate");
@@ -417,7 +420,7 @@ TEST(CInterfaceNames, CodesAreTheCompanionsJsonIdentifiers)
 
 TEST(CInterfaceNames, NoneUnknownAndOutOfRangeValuesAreEmptyNeverNull)
 {
-    for (int value : {0, -1, 6, 99, INT32_MIN, INT32_MAX}) {
+    for (int value : {0, -1, 9, 99, INT32_MIN, INT32_MAX}) {
         EXPECT_STREQ(varnolt_reason_code(value), "") << value;
         EXPECT_STREQ(varnolt_kind_code(value), "") << value;
         EXPECT_STREQ(varnolt_category_code(value), "") << value;
@@ -444,6 +447,9 @@ TEST(CInterfaceNames, EveryStatusHasItsOwnNameAndAMessage)
         {VARNOLT_NOT_ENOUGH_NUMBERS, "VARNOLT_NOT_ENOUGH_NUMBERS"},
         {VARNOLT_BAD_KEY, "VARNOLT_BAD_KEY"},
         {VARNOLT_BAD_LINE, "VARNOLT_BAD_LINE"},
+        {VARNOLT_NO_SUCH_COLUMN, "VARNOLT_NO_SUCH_COLUMN"},
+        {VARNOLT_AMBIGUOUS_COLUMN, "VARNOLT_AMBIGUOUS_COLUMN"},
+        {VARNOLT_HEADER_TOO_LONG, "VARNOLT_HEADER_TOO_LONG"},
     };
     std::set<std::string> messages;
     for (const auto& [status, name] : statuses) {

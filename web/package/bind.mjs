@@ -50,6 +50,9 @@ const Exports = [
     '_varnolt_lines_check', '_varnolt_lines_finish', '_varnolt_lines_free', '_varnolt_format_heading',
     '_varnolt_format_line', '_varnolt_web_layout',
     '_varnolt_web_printable', '_varnolt_web_heap_in_use',
+    '_varnolt_columns_new', '_varnolt_columns_check', '_varnolt_columns_finish', '_varnolt_columns_free',
+    '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
+    '_varnolt_columns_header_count', '_varnolt_columns_header_name',
 ];
 
 export function bind(module) {
@@ -519,6 +522,152 @@ export function bind(module) {
         return record;
     };
 
+    // A column of a table, read by the library as the companion reads one.
+    const columnReasons = codes(m._varnolt_reason_code, layout.reason.empty + 1);
+    const readColumn = (input, options = {}) => {
+        const what = 'readColumn';
+        if (options === null || typeof options !== 'object')
+            throw new TypeError(`${what}: expected an object of options`);
+        const unknown = Object.keys(options).filter((name) => !ColumnOptions.includes(name));
+        if (unknown.length > 0)
+            throw new TypeError(`${what}: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
+                `the options are ${ColumnOptions.join(', ')}`);
+        const { column = 1, header = false, delimiter, fileName } = options;
+        const byName = typeof column === 'string';
+        if (byName ? column.trim() === '' : !(Number.isSafeInteger(column) && column >= 1 && column <= 0xFFFFFFFF))
+            throw new RangeError(`${what}: column must be a number from 1 or a header's name, not ${JSON.stringify(column)}`);
+        if (typeof header !== 'boolean')
+            throw new TypeError(`${what}: header must be true or false, not ${String(header)}`);
+        if (delimiter !== undefined && !(typeof delimiter === 'string' && delimiter.length === 1 &&
+            delimiter.charCodeAt(0) > 0 && delimiter.charCodeAt(0) < 0x80 && !'"\r\n'.includes(delimiter)))
+            throw new RangeError(`${what}: delimiter must be one ASCII character other than a quote or a line break, ` +
+                `not ${JSON.stringify(delimiter)}`);
+        if (fileName !== undefined && typeof fileName !== 'string')
+            throw new TypeError(`${what}: fileName must be a string`);
+        let bytesIn;
+        if (typeof input === 'string') {
+            requireText(input, what, MaxListLength);
+            requireWellFormed(input, what);
+            bytesIn = encoder.encode(input);
+        } else if (input instanceof Uint8Array) {
+            if (input.length > MaxListLength * 3)
+                throw new RangeError(`${what}: ${input.length} bytes, more than the ${MaxListLength * 3} allowed`);
+            bytesIn = input;
+        } else {
+            throw new TypeError(`${what}: expected a string or a Uint8Array`);
+        }
+        const Record = layout.varnolt_record;
+        const Options = layout.varnolt_column_options;
+        const nameBytes = byName ? encoder.encode(column) : new Uint8Array(0);
+        const fileBytes = encoder.encode(fileName ?? '');
+        const block = allocate(Options.size + 16 + nameBytes.length + 1 + fileBytes.length + 1, what);
+        // Words first, where they stay aligned: the state's address, then
+        // consumed, written and a text's length; the two texts after them.
+        const state = block + Options.size;
+        const countsAt = state + 4;
+        const lengthAt = countsAt + 8;
+        const nameAt = lengthAt + 4;
+        const fileAt = nameAt + nameBytes.length + 1;
+        let columns = 0;
+        const records = [];
+        const fail = (status) => {
+            const error = new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+            error.code = status === Status.no_such_column ? 'no_such_column'
+                : status === Status.ambiguous_column ? 'ambiguous_column'
+                    : status === Status.header_too_long ? 'header_too_long' : 'fault';
+            error.header = headerOf();
+            error.delimiter = columns === 0 ? null : String.fromCharCode(m._varnolt_columns_delimiter(columns));
+            throw error;
+        };
+        const headerOf = () => {
+            if (columns === 0 || m._varnolt_columns_header_count(columns) === 0)
+                return null;
+            const names = [];
+            for (let i = 0; i < m._varnolt_columns_header_count(columns); ++i) {
+                const at = m._varnolt_columns_header_name(columns, i, lengthAt);
+                const length = unsignedWords()[lengthAt >> 2];
+                names.push(decoder.decode(bytes().subarray(at, at + length)));
+            }
+            return names;
+        };
+        const copyOut = () => {
+            const written = unsignedWords()[(countsAt >> 2) + 1];
+            const textsAt = m._varnolt_columns_texts(columns, lengthAt);
+            const texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
+            const heap = bytes();
+            const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
+                (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
+            const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
+            for (let i = 0; i < written; ++i) {
+                const at = results + i * Record.size;
+                const valid = heap[at + Record.valid] === 1;
+                const expected = (heap[at + Record.expected_check_digit] << 24) >> 24;
+                const cut = heap[at + Record.cut] === 1;
+                records.push({
+                    line: wide(at + Record.line),
+                    record: wide(at + Record.record),
+                    input: shown(texts, word(at + Record.input_start), word(at + Record.input_length), cut),
+                    valid,
+                    number: valid ? decoder.decode(heap.subarray(at + Record.number, at + Record.number + NumberSize - 1)) : null,
+                    reason: columnReasons[heap[at + Record.reason]],
+                    position: heap[at + Record.position] || null,
+                    kind: kinds[heap[at + Record.kind]],
+                    category: categories[heap[at + Record.category]],
+                    region: regionByCode[heap[at + Record.region_letter] & 127],
+                    gender: genders[heap[at + Record.gender]],
+                    expectedCheckDigit: expected < 0 ? null : expected,
+                    fieldCount: word(at + Record.field_count),
+                });
+            }
+        };
+        try {
+            const heap = bytes();
+            heap.fill(0, block, block + Options.size);
+            heap.set(nameBytes, nameAt);
+            heap[nameAt + nameBytes.length] = 0;
+            heap.set(fileBytes, fileAt);
+            heap[fileAt + fileBytes.length] = 0;
+            const w = unsignedWords();
+            w[(block + Options.column) >> 2] = byName ? 0 : column;
+            w[(block + Options.name) >> 2] = byName ? nameAt : 0;
+            w[(block + Options.header) >> 2] = header ? 1 : 0;
+            w[(block + Options.file_name) >> 2] = fileName === undefined ? 0 : fileAt;
+            w[block >> 2] = Options.size;
+            bytes()[block + Options.delimiter] = delimiter === undefined ? 0 : delimiter.charCodeAt(0);
+            const made = m._varnolt_columns_new(block, state);
+            if (made !== 0)
+                fail(made);
+            columns = unsignedWords()[state >> 2];
+            for (let from = 0; from < bytesIn.length; from += PieceSize) {
+                const part = bytesIn.subarray(from, from + PieceSize);
+                bytes().set(part, piece);
+                for (let at = 0; at < part.length;) {
+                    const status = m._varnolt_columns_check(columns, piece + at, part.length - at, countsAt, results,
+                        Record.size, ColumnCapacity, countsAt + 4);
+                    if (status !== 0)
+                        fail(status);
+                    copyOut();
+                    at += unsignedWords()[countsAt >> 2];
+                }
+            }
+            const status = m._varnolt_columns_finish(columns, results, Record.size, ColumnCapacity, countsAt + 4);
+            if (status !== 0)
+                fail(status);
+            copyOut();
+            const chosen = m._varnolt_columns_column(columns);
+            return {
+                delimiter: String.fromCharCode(m._varnolt_columns_delimiter(columns)),
+                column: chosen === 0 ? null : chosen,
+                header: headerOf(),
+                records,
+            };
+        } finally {
+            m._varnolt_columns_free(columns);
+            m._free(block);
+        }
+    };
+
+    const regionTextsByLetter = new Map(regions.map((region, position) => [region.letter, regionTexts[position]]));
     const heapInUse = () => m._varnolt_web_heap_in_use();
 
     return Object.freeze({
@@ -532,8 +681,17 @@ export function bind(module) {
         generate,
         toCsv,
         heapInUse,
+        readColumn,
     });
 }
+
+// The options readColumn knows, as the companion's --column, --header and
+// --delimiter, and the file's name that chooses the delimiter when none is.
+const ColumnOptions = ['column', 'header', 'delimiter', 'fileName'];
+
+// Results a call of the column check writes: each is larger than a line's,
+// so the line check's room holds fewer of them.
+const ColumnCapacity = 2048;
 
 // The options generate knows, spelt as the companion's JSON spells them.
 const GenerateOptions = ['count', 'seed', 'regions', 'gender', 'kind', 'category', 'unique'];

@@ -87,6 +87,52 @@ export interface GenerateOptions {
     unique?: boolean;
 }
 
+/** Why a row of a table gave no reading, as the companion's CSV report says. */
+export type RowReason = 'row_too_short' | 'row_too_long' | 'empty';
+
+/** One row of a table after its header, blank rows included. */
+export interface ColumnRecord extends Omit<Reading, 'reason'> {
+    /** The line of the text the row starts on. */
+    line: number;
+    /** The row's number as a spreadsheet counts it: the header is 1, and a row over several lines counts once. */
+    record: number;
+    /** The field without the blanks around it, as the companion shows it; '' for a row not read. */
+    input: string;
+    /** A reading's reason, or why the row was not read: 'empty' is no verdict, neither valid nor invalid. */
+    reason: Reason | RowReason | null;
+    /** The row's count of fields. */
+    fieldCount: number;
+}
+
+export interface ColumnOptions {
+    /** The column from 1, or a header's name (implies header); 1 when left out. 身分證字號 and its variants are one name. */
+    column?: number | string;
+    /** The first non-blank row names the columns and is not read; false when left out. */
+    header?: boolean;
+    /** One ASCII character such as ',', ';' or '\t'; when left out, a tab for a fileName ending in .tsv, else a comma. */
+    delimiter?: string;
+    /** The file's name, only to choose the delimiter as the companion does. */
+    fileName?: string;
+}
+
+export interface ColumnResult {
+    /** The delimiter the table was read with. */
+    delimiter: string;
+    /** The column read, from 1: the one asked for, or the one the name chose. */
+    column: number | null;
+    /** The header's fields, byte for byte as in the table, or null without a header. */
+    header: string[] | null;
+    records: ColumnRecord[];
+}
+
+/** What readColumn throws when the header does not give the column: a RangeError with these. */
+export interface ColumnError extends RangeError {
+    code: 'no_such_column' | 'ambiguous_column' | 'header_too_long' | 'fault';
+    /** The header's fields, for the user to pick one, or null when none were read. */
+    header: string[] | null;
+    delimiter: string | null;
+}
+
 export interface Varnolt {
     /** The version of the rules, as `varnolt-cli --version` prints it. */
     readonly version: string;
@@ -105,6 +151,12 @@ export interface Varnolt {
     toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
     /** Bytes of the module's memory in use, to watch for leaks. */
     heapInUse(): number;
+    /**
+     * Checks one column of a table (CSV, TSV or a pasted range), read as
+     * `varnolt-cli check --csv --column` reads a file; throws a ColumnError
+     * when the header does not give the column.
+     */
+    readColumn(input: string | Uint8Array, options?: ColumnOptions): ColumnResult;
 }
 
 export function load(): Promise<Varnolt>;

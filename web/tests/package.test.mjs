@@ -248,3 +248,103 @@ test('millions of calls leave the module\'s memory as it was', () => {
         assert.throws(bad);
     assert.equal(v.heapInUse(), inUse);
 });
+
+describe('readColumn', () => {
+    // The companion's CSV report, cut into rows of fields: quotes hold
+    // commas, doubled quotes and line breaks.
+    const csvRows = (text) => {
+        const rows = [];
+        let row = [];
+        let field = '';
+        let quoted = false;
+        for (let i = 0; i < text.length; ++i) {
+            const c = text[i];
+            if (quoted) {
+                if (c === '"' && text[i + 1] === '"')
+                    field += text[++i];
+                else if (c === '"')
+                    quoted = false;
+                else
+                    field += c;
+            } else if (c === '"') {
+                quoted = true;
+            } else if (c === ',') {
+                row.push(field);
+                field = '';
+            } else if (c === '\n') {
+                rows.push([...row, field]);
+                row = [];
+                field = '';
+            } else {
+                field += c;
+            }
+        }
+        return rows;
+    };
+
+    // Each sheet is checked by the companion from a file of the given name
+    // and by the package; the records must agree in line, record, number,
+    // reason, position and expected check digit.
+    const sheets = [
+        ['quotes and line breaks in fields, header by name', 'sheet.csv',
+            '姓名,身分證字號\r\n"Lin, Mei",A123456789\r\n"a\r\nb"," a123456788 "\r\n"say ""hi""",A12345678\r\n',
+            { column: '身分證字號' }],
+        ['lone CR ends, empty cells and short rows', 'sheet.csv',
+            'A123456789,x\r\r,y\ronly\r  \rB123456780,z', { column: 1 }],
+        ['a pasted range: tabs, a variant of the name', 'range.tsv',
+            'no\t身份證字號\n1\tA123456789\n2\t\n', { column: '身分證字號' }],
+        ['header by number after blank rows', 'sheet.csv',
+            '\n\nid,name\nA123456789,x\nA12345678901234567890,y\n', { column: 1, header: true }],
+        ['row over the limit', 'sheet.csv',
+            `n,id\nx,${'y'.repeat(1 << 20)}\ny,A123456789\n`, { column: 'id' }],
+    ];
+    for (const [name, fileName, text, options] of sheets) {
+        test(name, () => {
+            const dir = mkdtempSync(path.join(tmpdir(), 'varnolt-column-'));
+            try {
+                const file = path.join(dir, fileName);
+                writeFileSync(file, text);
+                const args = ['check', '--csv', '--column', String(options.column), ...(options.header ? ['--header'] : []), file];
+                const report = csvRows(runCompanion(args, '', { stdio: ['pipe', 'pipe', 'ignore'] }).toString('utf8')).slice(1);
+                const expected = report.map((f) => f.slice(-11, -8).concat(f.slice(-3)).join(':'));
+                const read = v.readColumn(text, { ...options, fileName });
+                const got = read.records.map((r) =>
+                    [r.line, r.record, r.number ?? '', r.reason ?? '', r.position ?? '', r.expectedCheckDigit ?? ''].join(':'));
+                assert.deepEqual(got, expected);
+                assert.equal(read.delimiter, fileName.endsWith('.tsv') ? '\t' : ',');
+            } finally {
+                rmSync(dir, { recursive: true, force: true });
+            }
+        });
+    }
+
+    test('tells the header and the column the name chose', () => {
+        const read = v.readColumn('姓名\t"身分證\n字號"\t身分證號\nx\t\tA123456789\n', { column: '身分證字號', delimiter: '\t' });
+        assert.deepEqual(read.header, ['姓名', '身分證\n字號', '身分證號']);
+        assert.equal(read.column, 3);
+        assert.deepEqual(read.records.map((r) => [r.record, r.line, r.input, r.valid, r.fieldCount]),
+            [[2, 3, 'A123456789', true, 3]]);
+    });
+
+    test('a header without the column is refused, with its names for a picker', () => {
+        assert.throws(() => v.readColumn('a;b\nA123456789;x\n', { column: 'id', delimiter: ';' }),
+            (error) => error instanceof RangeError && error.code === 'no_such_column' &&
+                error.header.join('|') === 'a|b' && error.delimiter === ';');
+        assert.throws(() => v.readColumn('身分證號,身分證字號\n', { column: '身分證統一編號' }),
+            (error) => error.code === 'ambiguous_column' && /several columns/.test(error.message));
+    });
+
+    test('bad options get a clear message', () => {
+        const cases = [
+            [{ column: 0 }, RangeError, /column must be/],
+            [{ column: ' ' }, RangeError, /column must be/],
+            [{ delimiter: '"' }, RangeError, /delimiter must be/],
+            [{ header: 'yes' }, TypeError, /header must be/],
+            [{ sheet: 1 }, TypeError, /no option 'sheet'/],
+        ];
+        for (const [options, kind, message] of cases)
+            assert.throws(() => v.readColumn('a\n', options), (error) => error instanceof kind && message.test(error.message));
+        assert.throws(() => v.readColumn(42), TypeError);
+        assert.throws(() => v.readColumn('\uD800'), /lone surrogate/);
+    });
+});

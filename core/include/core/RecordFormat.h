@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CsvColumn.h"
 #include "core/CsvField.h"
 #include "core/InputLine.h"
 #include "core/StrictReading.h"
@@ -24,11 +25,6 @@ enum class RowState {
     TooLong,  // longer than a row the CSV report can carry
     Empty,    // its field is empty or blank: no verdict
 };
-
-// The reasons of a row that was not read, beside those of a reading.
-inline constexpr std::string_view RowTooShortCode = "row_too_short";
-inline constexpr std::string_view RowTooLongCode = "row_too_long";
-inline constexpr std::string_view EmptyCode = "empty";
 
 // What a check found on one line, or on the chosen field of one row.
 struct LineVerdict {

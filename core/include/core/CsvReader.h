@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace idcard::cli {
+namespace idcard {
 
 // The fields of a row, kept in one block of bytes, so that the memory a
 // row takes grows with its length and not with its count of fields.
@@ -127,8 +127,8 @@ private:
             rowStarted_ = true;
             if (state_ == State::Quoted) {
                 const char* const runEnd = FindQuotedRunEnd(next, end);
-                AddContent({next, runEnd});
-                KeepQuotedTail({next, runEnd});
+                AddContent(Between(next, runEnd));
+                KeepQuotedTail(Between(next, runEnd));
                 next = runEnd;
                 if (next != end) {
                     state_ = State::AfterQuote;
@@ -153,7 +153,7 @@ private:
                 }
             }
             const char* const runEnd = FindUnquotedRunEnd(next, end);
-            AddContent({next, runEnd});
+            AddContent(Between(next, runEnd));
             next = runEnd;
             if (next == end)
                 break;
@@ -174,6 +174,12 @@ private:
                 quotedTailSize_ = 0;
             }
         }
+    }
+
+    // The web build's standard library has no string_view from two pointers.
+    static std::string_view Between(const char* begin, const char* end)
+    {
+        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
     const char* FindUnquotedRunEnd(const char* next, const char* end) const
@@ -226,7 +232,7 @@ private:
             return;
         fieldStarted_ = true;
         if (field_ == 0 && blank_)
-            blank_ = std::ranges::all_of(bytes, [](char c) { return IsSurroundingBlank(c); });
+            blank_ = std::all_of(bytes.begin(), bytes.end(), [](char c) { return IsSurroundingBlank(c); });
         if (field_ == column_)
             AddChosen(bytes);
         if (keepFields_)
@@ -359,4 +365,4 @@ private:
     bool tooLong_ = false;      // it has more than KeptRowLength of them
 };
 
-} // namespace idcard::cli
+} // namespace idcard

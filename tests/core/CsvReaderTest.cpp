@@ -2,7 +2,7 @@
 // pieces of every small size, so that a row, a quote or a CRLF cut between
 // chunks is read as if it had come whole.
 
-#include "cli/CsvReader.h"
+#include "core/CsvReader.h"
 
 #include "tests/support/NamedCase.h"
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using idcard::cli::CsvReader;
-using idcard::cli::CsvRow;
+using idcard::CsvReader;
+using idcard::CsvRow;
 
 namespace {
 
