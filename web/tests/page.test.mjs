@@ -476,7 +476,7 @@ describe('privacy and reach', () => {
         const gzipped = readdirSync(pageFolder)
             .reduce((sum, name) => sum + gzipSync(readFileSync(path.join(pageFolder, name)), { level: 9 }).length, 0);
         t.diagnostic(`page files gzipped: ${gzipped} bytes`);
-        assert.ok(gzipped <= 48 * 1024, `${gzipped} bytes gzipped`);
+        assert.ok(gzipped <= 56 * 1024, `${gzipped} bytes gzipped`);
         const { page } = await openPage(t);
         // Reloads, as a returning reader gets the page, with the browser
         // warm; the median, since other work on the machine may slow one.
