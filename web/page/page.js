@@ -33,6 +33,9 @@ function reasonText(reading) {
     case 'second_character_not_allowed': return '第 2 個字不對：身分證是 1 或 2，居留證是 8、9 或 A 到 D';
     case 'not_a_digit': return `第 ${reading.position} 個字不是數字`;
     case 'wrong_check_digit': return `最後一碼檢查碼不對，應該是 ${reading.expectedCheckDigit}`;
+    case 'empty': return '空白的儲存格';
+    case 'row_too_short': return `這一列只有 ${reading.fieldCount} 欄，沒有這一欄`;
+    case 'row_too_long': return '這一列太長，沒有讀';
     default: return '';
     }
 }
@@ -150,7 +153,7 @@ async function start() {
         say(`已複製 ${number.value}`);
     });
 
-    setUpList($);
+    setUpList($, v);
     $('main').removeAttribute('aria-busy');
     performance.mark('varnolt-ready');
 }
@@ -159,7 +162,7 @@ async function start() {
 // a piece at a time, while the page stays free; the page keeps only the
 // counts and the rows on screen, and asks the worker for any other page
 // of rows, or for the CSV, when the reader wants them.
-function setUpList($) {
+function setUpList($, v) {
     const list = $('list');
     const chooser = $('file');
     const progressPart = $('progress-part');
@@ -176,6 +179,12 @@ function setUpList($) {
     const next = $('next-page');
     const pageNote = $('page-note');
     const download = $('download');
+    const tablePart = $('table-part');
+    const tableNote = $('table-note');
+    const columnChoice = $('column');
+    const hasHeader = $('has-header');
+    const caption = $('results-caption');
+    const whereHeading = $('where-heading');
 
     let worker = null;
     let workerAddress = null;
@@ -183,6 +192,9 @@ function setUpList($) {
     let shownPage = 0;
     let saving = false;
     let savedAddress = null;
+    // A pasted range: its text and its records as shown, all or the wrong
+    // ones; a range is what a person copies, small enough to keep.
+    let sheet = null;
 
     // Served, the worker is the page's own script file; the single file
     // has no file to point at, so its inline script becomes a blob.
@@ -197,6 +209,7 @@ function setUpList($) {
         worker?.terminate();
         worker = null;
         checked = null;
+        sheet = null;
         saving = false;
         progressPart.hidden = true;
     };
@@ -207,11 +220,20 @@ function setUpList($) {
         resultsPart.hidden = true;
         body.replaceChildren();
         notes.textContent = '';
+        setTableLook(false);
+    };
+
+    // A table's rows are counted as a spreadsheet counts them, not by line.
+    const setTableLook = (isTable) => {
+        caption.textContent = isTable ? '每一列的結果' : '每一行的結果';
+        whereHeading.textContent = isTable ? '列' : '行';
+        download.hidden = isTable;
     };
 
     const fail = (message) => {
         stop();
         clear();
+        tablePart.hidden = true;
         summary.textContent = `無法檢驗：${message}`;
     };
 
@@ -228,9 +250,10 @@ function setUpList($) {
         const fragment = document.createDocumentFragment();
         for (const line of rows) {
             const row = document.createElement('tr');
-            if (!line.valid)
+            const noVerdict = line.reason === 'empty';
+            if (!line.valid && !noVerdict)
                 row.className = 'wrong';
-            for (const text of [line.line, line.input, line.valid ? '正確' : '錯誤',
+            for (const text of [line.record ?? line.line, line.input, line.valid ? '正確' : noVerdict ? '不檢驗' : '錯誤',
                 line.valid ? detailsText(line) : reasonText(line)]) {
                 const cell = document.createElement('td');
                 cell.textContent = text;
@@ -249,7 +272,9 @@ function setUpList($) {
     };
 
     const askForPage = (page) => {
-        if (checked)
+        if (sheet)
+            showRows((onlyWrong.checked ? sheet.wrong : sheet.all).slice(page * RowsPerPage, (page + 1) * RowsPerPage), page);
+        else if (checked)
             worker.postMessage({ type: 'rows', page, wrongOnly: onlyWrong.checked });
     };
 
@@ -293,6 +318,7 @@ function setUpList($) {
     const run = (blob, name) => {
         stop();
         clear();
+        tablePart.hidden = true;
         summary.textContent = '檢驗中…';
         showProgress(0, blob.size);
         // For the benchmark, which times the page as a reader meets it.
@@ -314,8 +340,101 @@ function setUpList($) {
             fail('清單裡有無法讀取的字元（不成對的代理字元），請重新貼上');
             return;
         }
-        run(new Blob([text], { type: 'text/plain' }), '-');
+        if (text.includes('\t') && isTable(text))
+            readTable(text);
+        else
+            run(new Blob([text], { type: 'text/plain' }), '-');
     });
+
+    // Whether the tabs part cells: at least two columns hold something, as
+    // the library reads a cell. A tab beside a lone number is only a blank
+    // to the list, as it is to the companion.
+    const isTable = (text) => {
+        try {
+            const first = v.readColumn(text, { column: 1, delimiter: '\t' }).records;
+            let widest = 0;
+            for (const record of first)
+                widest = Math.max(widest, record.fieldCount);
+            if (widest > MostColumnsLooked)
+                return true;
+            let filled = first.some((record) => record.input !== '') ? 1 : 0;
+            for (let column = 2; column <= widest && filled < 2; ++column) {
+                if (v.readColumn(text, { column, delimiter: '\t' }).records.some((record) => record.input !== ''))
+                    ++filled;
+            }
+            return filled >= 2;
+        } catch {
+            // What the library cannot read as a table, the list check reads
+            // or explains.
+            return false;
+        }
+    };
+
+    // The table read again with the column and header the person chose.
+    const showTable = (text, column, header) => {
+        stop();
+        clear();
+        let read;
+        try {
+            read = v.readColumn(text, { column, header, delimiter: '\t' });
+        } catch (error) {
+            fail(unreadableText(error));
+            return;
+        }
+        const wrong = read.records.filter((record) => !record.valid && record.reason !== 'empty');
+        const blank = read.records.filter((record) => record.reason === 'empty').length;
+        sheet = { text, all: read.records, wrong };
+        checked = { lines: read.records.length, wrong: wrong.length };
+        const right = read.records.length - wrong.length - blank;
+        summary.textContent = read.records.length === 0 ? '表格裡沒有資料'
+            : `表格共 ${read.records.length} 列：正確 ${right} 個，錯誤 ${wrong.length} 個，空白 ${blank} 格`;
+        setTableLook(true);
+        resultsPart.hidden = read.records.length === 0;
+        askForPage(0);
+    };
+
+    // A pasted text with tabs is a range from a spreadsheet. Its column is
+    // the one whose header names the number, as the library matches names;
+    // without such a header, the first column and no header.
+    const readTable = (text) => {
+        let fields;
+        let column = 1;
+        let header = false;
+        let found = false;
+        try {
+            const read = v.readColumn(text, { column: '身分證字號', header: true, delimiter: '\t' });
+            fields = read.header;
+            column = read.column;
+            header = true;
+            found = true;
+        } catch (error) {
+            if (error.code !== 'no_such_column' && error.code !== 'ambiguous_column') {
+                fail(unreadableText(error));
+                return;
+            }
+            fields = error.header ?? [];
+            header = error.code === 'ambiguous_column';
+        }
+        columnChoice.replaceChildren(...(fields.length > 0 ? fields : ['']).map((field, i) => {
+            const letters = [...field];
+            const shown = field === '' ? '（空白）' : letters.length > 12 ? `${letters.slice(0, 12).join('')}…` : field;
+            return new Option(`第 ${i + 1} 欄：${shown}`, String(i + 1));
+        }));
+        columnChoice.value = String(column);
+        hasHeader.checked = header;
+        const read = `讀到一份表格（以 Tab 分隔），共 ${fields.length} 欄`;
+        tableNote.textContent = found ? `${read}；標題說身分證字號在第 ${column} 欄，可以改選。`
+            : header ? `${read}；標題裡不只一欄叫身分證字號，請選擇要檢驗的一欄。`
+                : `${read}；請選擇身分證字號所在的欄，並說明第一列是不是標題。`;
+        tablePart.hidden = false;
+        showTable(text, column, header);
+    };
+    const rereadTable = () => {
+        if (sheet)
+            showTable(sheet.text, Number(columnChoice.value), hasHeader.checked);
+    };
+    columnChoice.addEventListener('change', rereadTable);
+    hasHeader.addEventListener('change', rereadTable);
 
     $('cancel').addEventListener('click', () => {
         if (saving) {
@@ -335,7 +454,7 @@ function setUpList($) {
     next.addEventListener('click', () => askForPage(shownPage + 1));
 
     download.addEventListener('click', () => {
-        if (!checked || saving)
+        if (!checked || sheet || saving)
             return;
         saving = true;
         showProgress(0, 1);
@@ -374,6 +493,8 @@ const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', '
 // page of rows, and the CSV, come from reading the pieces again.
 const SliceSize = 2 << 20;
 const RowsPerPage = 100;
+// Past this many columns a pasted text is taken for a table unasked.
+const MostColumnsLooked = 32;
 const CsvRows = 10_000;
 const Newline = 10;
 

@@ -400,6 +400,43 @@ describe('the list part', () => {
         assert.deepEqual(inputs.map((row) => row[1]), expected);
     });
 
+    test('a range pasted from a spreadsheet: the ID column its header names, the failures by record, another column', async (t) => {
+        const { page, context, errors } = await openPage(t);
+        const [right] = v.generate({ count: 1, seed: 23 });
+        const wrong = `${right.slice(0, 9)}${(Number(right[9]) + 1) % 10}`;
+        const range = `姓名\t身分證字號\n王小明\t${right}\n陳小華\t${wrong}\n林小美\t\n`;
+        await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: origin(pageServer) });
+        await page.evaluate((text) => navigator.clipboard.writeText(text), range);
+        await page.getByLabel('清單', { exact: true }).focus();
+        await page.keyboard.press('Control+V');
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await page.getByText(/^讀到一份表格/).waitFor();
+        const column = page.getByLabel('身分證字號所在的欄', { exact: true });
+        assert.equal(await column.inputValue(), '2');
+        assert.deepEqual(await column.locator('option').allTextContents(), ['第 1 欄：姓名', '第 2 欄：身分證字號']);
+        assert.ok(await page.getByRole('checkbox', { name: '第一列是標題' }).isChecked());
+        assert.equal(await page.getByRole('status').filter({ hasText: '表格共' }).textContent(),
+            '表格共 3 列：正確 1 個，錯誤 1 個，空白 1 格');
+        const rows = () => page.getByRole('table', { name: '每一列的結果' }).evaluate((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+        const reason = `最後一碼檢查碼不對，應該是 ${v.read(wrong).expectedCheckDigit}`;
+        // Only the failure, by its number in the spreadsheet: the header is row 1.
+        assert.deepEqual(await rows(), [['3', wrong, '錯誤', reason]]);
+        assert.equal(await page.getByRole('button', { name: '下載 CSV' }).count(), 0);
+        await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
+        const all = await rows();
+        assert.deepEqual(all.map((row) => row.slice(0, 3)), [['2', right, '正確'], ['3', wrong, '錯誤'], ['4', '', '不檢驗']]);
+        assert.equal(all[2][3], '空白的儲存格');
+        mkdirSync(pictures, { recursive: true });
+        await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, 'web-page-range.png') });
+        // The names are no numbers; the table follows the choice.
+        await column.selectOption('1');
+        await page.getByRole('status').filter({ hasText: '正確 0 個' }).waitFor();
+        assert.deepEqual((await rows()).map((row) => row.slice(0, 3)),
+            [['2', '王小明', '錯誤'], ['3', '陳小華', '錯誤'], ['4', '林小美', '錯誤']]);
+        assert.deepEqual(errors, []);
+    });
+
     test('a list that cannot be read clears the last results and says why', async (t) => {
         const { page } = await openPage(t);
         await page.getByLabel('清單', { exact: true }).fill('A123456780\n');
