@@ -94,7 +94,9 @@ void IdentifyAsShortBusinessNumber(std::string_view folded, std::vector<NumberId
 {
     if (folded.size() != BusinessNumberLength - 1 || !AllDigits(folded))
         return;
-    const BusinessNumberReading reading = ReadBusinessNumber("0" + std::string(folded));
+    std::string restored(1, '0');
+    restored += folded;
+    const BusinessNumberReading reading = ReadBusinessNumber(restored);
     if (!reading.IsValid())
         return;
     NumberIdentity identity;
