@@ -282,6 +282,10 @@ static int module_exec(PyObject *module)
     for (int i = 0; i < 10; ++i)
         if ((state->digits[i] = PyLong_FromLong(i)) == NULL)
             return -1;
+    if (PyModule_AddIntConstant(module, "FORMAT_CSV", VARNOLT_FORMAT_CSV) < 0
+        || PyModule_AddIntConstant(module, "FORMAT_JSON", VARNOLT_FORMAT_JSON) < 0
+        || PyModule_AddIntConstant(module, "FORMAT_NO_FORMULA_GUARD", VARNOLT_FORMAT_NO_FORMULA_GUARD) < 0)
+        return -1;
     if (PyModule_AddStringConstant(module, "library_version", varnolt_version()) < 0)
         return -1;
     return 0;
@@ -906,12 +910,17 @@ static PyStructSequence_Field line_fields[] = {
     {"input", "The line's text with the blanks around it trimmed, cut when the line was too long."},
     {"cut", "True when the line was longer than its kept input."},
     {"reading", "The line's Reading."},
+    {"record", "The library's result for the line, as bytes: what to_csv() and to_json() hand back to it."},
     {NULL, NULL},
 };
 
+/* The record is kept out of the tuple, so that a Line still unpacks and
+ * compares by what it shows. */
 static PyStructSequence_Desc line_desc = {
     "varnolt.Line", "A non-blank line of a list, as read_lines() reads it.", line_fields, 4,
 };
+
+#define LINE_FIELD_COUNT 5
 
 /* A list being checked in pieces: the library's state, and the module
  * whose state makes the readings (a type of the stable ABI of 3.9 cannot
@@ -950,15 +959,16 @@ static PyObject *line_from(module_state *state, const varnolt_line *l, const cha
     PyObject *line = PyStructSequence_New(state->line_type);
     if (line == NULL)
         return NULL;
-    PyObject *items[4] = {
+    PyObject *items[LINE_FIELD_COUNT] = {
         PyLong_FromUnsignedLongLong(l->line),
         /* The kept text as it was given: broken UTF-8 stays, escaped. */
         PyUnicode_DecodeUTF8(input, (Py_ssize_t)length, "surrogateescape"),
         PyBool_FromLong(l->cut),
         reading_from(state, &r),
+        PyBytes_FromStringAndSize((const char *)l, (Py_ssize_t)sizeof *l),
     };
     int failed = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < LINE_FIELD_COUNT; ++i) {
         if (items[i] == NULL)
             failed = 1;
         else
@@ -1101,6 +1111,138 @@ static PyObject *py_new_lines(PyObject *module, PyObject *unused)
     return (PyObject *)checker;
 }
 
+/* --- the companion's reports -------------------------------------------- */
+
+/* A report's text grows here, then becomes one str. */
+typedef struct {
+    char *data;
+    size_t size;
+    size_t capacity;
+} report_buffer;
+
+static int report_reserve(report_buffer *b, size_t more)
+{
+    if (b->capacity - b->size > more)
+        return 0;
+    size_t capacity = b->capacity ? b->capacity : 4096;
+    while (capacity - b->size <= more)
+        capacity *= 2;
+    char *data = PyMem_Realloc(b->data, capacity);
+    if (data == NULL) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    b->data = data;
+    b->capacity = capacity;
+    return 0;
+}
+
+/* The report's bytes as a str; they are UTF-8, and surrogateescape keeps
+ * any byte the library left as it was. */
+static PyObject *report_str(report_buffer *b)
+{
+    PyObject *result = PyUnicode_DecodeUTF8(b->data ? b->data : "", (Py_ssize_t)b->size, "surrogateescape");
+    PyMem_Free(b->data);
+    return result;
+}
+
+/* format_heading(format) -> str */
+static PyObject *py_format_heading(PyObject *module, PyObject *argument)
+{
+    (void)module;
+    int format = PyLong_AsLong(argument);
+    if (format == -1 && PyErr_Occurred())
+        return NULL;
+    size_t needed = 0;
+    int status = varnolt_format_heading(format, NULL, 0, &needed);
+    if (status != VARNOLT_OK && status != VARNOLT_BUFFER_TOO_SMALL)
+        return status_error(status);
+    report_buffer b = {NULL, 0, 0};
+    if (report_reserve(&b, needed + 1) < 0)
+        return NULL;
+    status = varnolt_format_heading(format, b.data, b.capacity, &needed);
+    if (status != VARNOLT_OK) {
+        PyMem_Free(b.data);
+        return status_error(status);
+    }
+    b.size = needed;
+    return report_str(&b);
+}
+
+/* Appends one Line's report to b. */
+static int report_line(module_state *state, report_buffer *b, int format, unsigned flags, PyObject *item,
+                       const char *file, size_t file_length)
+{
+    if (!PyObject_TypeCheck(item, state->line_type)) {
+        PyErr_Format(PyExc_TypeError, "a report is of Lines from read_lines(), not %R", (PyObject *)Py_TYPE(item));
+        return -1;
+    }
+    PyObject *record = PyStructSequence_GetItem(item, 4);
+    if (record == NULL || !PyBytes_Check(record) || PyBytes_Size(record) != (Py_ssize_t)sizeof(varnolt_line)) {
+        PyErr_SetString(PyExc_ValueError, "this Line has no result of the library: take it from read_lines()");
+        return -1;
+    }
+    varnolt_line line;
+    memcpy(&line, PyBytes_AsString(record), sizeof line);
+    PyObject *input = PyUnicode_AsEncodedString(PyStructSequence_GetItem(item, 1), "utf-8", "surrogateescape");
+    if (input == NULL)
+        return -1;
+    const char *input_data = PyBytes_AsString(input);
+    size_t input_length = (size_t)PyBytes_Size(input);
+    size_t needed = 0;
+    int status = varnolt_format_line(format, flags, &line, file, file_length, input_data, input_length,
+                                     b->data ? b->data + b->size : NULL, b->capacity - b->size, &needed);
+    if (status == VARNOLT_BUFFER_TOO_SMALL) {
+        if (report_reserve(b, needed + 1) < 0) {
+            Py_DECREF(input);
+            return -1;
+        }
+        status = varnolt_format_line(format, flags, &line, file, file_length, input_data, input_length,
+                                     b->data + b->size, b->capacity - b->size, &needed);
+    }
+    Py_DECREF(input);
+    if (status != VARNOLT_OK) {
+        status_error(status);
+        return -1;
+    }
+    b->size += needed;
+    return 0;
+}
+
+/* format_lines(lines, file, format, flags) -> str: the report of every
+ * Line, without the heading. */
+static PyObject *py_format_lines(PyObject *module, PyObject *args)
+{
+    PyObject *lines, *file_object;
+    int format;
+    unsigned int flags;
+    if (!PyArg_ParseTuple(args, "OUiI:format_lines", &lines, &file_object, &format, &flags))
+        return NULL;
+    PyObject *file = PyUnicode_AsEncodedString(file_object, "utf-8", "surrogateescape");
+    if (file == NULL)
+        return NULL;
+    PyObject *iterator = PyObject_GetIter(lines);
+    if (iterator == NULL) {
+        Py_DECREF(file);
+        return NULL;
+    }
+    module_state *state = state_of(module);
+    report_buffer b = {NULL, 0, 0};
+    PyObject *item;
+    int failed = 0;
+    while (!failed && (item = PyIter_Next(iterator)) != NULL) {
+        failed = report_line(state, &b, format, flags, item, PyBytes_AsString(file), (size_t)PyBytes_Size(file));
+        Py_DECREF(item);
+    }
+    Py_DECREF(iterator);
+    Py_DECREF(file);
+    if (failed || PyErr_Occurred()) {
+        PyMem_Free(b.data);
+        return NULL;
+    }
+    return report_str(&b);
+}
+
 static int make_types(PyObject *module, module_state *state)
 {
     (void)module;
@@ -1224,6 +1366,8 @@ static PyMethodDef module_methods[] = {
     {"code_tables", py_code_tables, METH_NOARGS, "code_tables() -> tuple of tuples"},
     {"regions", py_regions, METH_NOARGS, "regions() -> tuple of Region"},
     {"new_lines", py_new_lines, METH_NOARGS, "new_lines() -> LineChecker"},
+    {"format_heading", py_format_heading, METH_O, "format_heading(format) -> str"},
+    {"format_lines", py_format_lines, METH_VARARGS, "format_lines(lines, file, format, flags) -> str"},
     {NULL, NULL, 0, NULL},
 };
 

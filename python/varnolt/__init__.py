@@ -36,6 +36,8 @@ __all__ = [
     "Region",
     "regions",
     "read_lines",
+    "to_csv",
+    "to_json",
     "is_valid",
     "read",
     "complete",
@@ -192,6 +194,44 @@ def read_lines_from(file: Any, piece_size: int = 1 << 20) -> Iterable[Line]:
             break
         yield from checker.feed(piece)
     yield from checker.finish()
+
+
+# --- the companion's reports ------------------------------------------------
+
+def to_csv(lines: Iterable[Line], file: Text = "-", *, formula_guard: bool = True,
+           heading: bool = True) -> str:
+    """The report of ``varnolt-cli check --csv`` for these Lines, byte for
+    byte once encoded as UTF-8 (with ``surrogateescape``): the heading row,
+    then a row for each Line, named as coming from file ("-" for standard
+    input, as the companion names it).
+
+    formula_guard=False is the companion's ``--no-formula-guard``: no ``'``
+    before a field that a spreadsheet would otherwise run as a formula.
+    heading=False leaves the heading row out, for rows added to a report
+    begun before.
+
+    Lines must come from read_lines() or read_lines_from(): the report is
+    written from the library's own result for each, so a Line made by hand
+    is a ValueError, and anything else a TypeError.
+    """
+    flags = 0 if formula_guard else _varnolt.FORMAT_NO_FORMULA_GUARD
+    rows = _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_CSV, flags)
+    return _varnolt.format_heading(_varnolt.FORMAT_CSV) + rows if heading else rows
+
+
+def to_json(lines: Iterable[Line], file: Text = "-") -> str:
+    """The report of ``varnolt-cli check --json`` for these Lines: one JSON
+    object a line, with no heading, named as coming from file. Lines as for
+    to_csv()."""
+    return _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_JSON, 0)
+
+
+def _file_name(file: Any) -> str:
+    if isinstance(file, bytes):
+        return file.decode("utf-8", "surrogateescape")
+    if not isinstance(file, str):
+        raise TypeError(f"file must be a str, the input's name, not {type(file).__name__}")
+    return file
 
 
 # --- columns ---------------------------------------------------------------

@@ -1,6 +1,6 @@
 """python -m varnolt: the companion's basics from Python.
 
-    python -m varnolt check [FILE...]
+    python -m varnolt check [--csv [--no-formula-guard] | --json] [FILE...]
     python -m varnolt generate [--count N] [--seed N] [--region LETTERS]
                                [--gender male|female] [--kind KIND]
                                [--category CATEGORY] [--unique]
@@ -9,11 +9,13 @@ check reads one number a line from each file, or from standard input, and
 prints for each non-blank line its number, the plain form (- when
 invalid), the verdict and the first fault, between tabs. It exits with 0
 when every number is valid, 1 when some are not, and 2 on an error.
+--csv and --json print instead the companion's reports, byte for byte.
 """
 
 from __future__ import annotations
 
 import argparse
+import itertools
 import sys
 from typing import List, Optional
 
@@ -21,6 +23,10 @@ import varnolt
 
 
 def _check(arguments: argparse.Namespace) -> int:
+    if arguments.no_formula_guard and not arguments.csv:
+        raise ValueError("--no-formula-guard goes with --csv")
+    if arguments.csv or arguments.json:
+        return _report(arguments)
     status = 0
     out = sys.stdout
     for name in arguments.files or ["-"]:
@@ -41,6 +47,37 @@ def _check(arguments: argparse.Namespace) -> int:
     return status
 
 
+def _report(arguments: argparse.Namespace) -> int:
+    status = 0
+    # The reports are bytes, whatever the locale: broken input stays as the
+    # library wrote it.
+    out = sys.stdout.buffer
+    if arguments.csv:
+        out.write(varnolt.to_csv([]).encode("utf-8", "surrogateescape"))
+    for name in arguments.files or ["-"]:
+        file = sys.stdin.buffer if name == "-" else open(name, "rb")
+        try:
+            # A batch at a time, so that memory stays small whatever the file's size.
+            lines = varnolt.read_lines_from(file)
+            while True:
+                batch = list(itertools.islice(lines, 4096))
+                if not batch:
+                    break
+                if arguments.csv:
+                    text = varnolt.to_csv(batch, name, formula_guard=not arguments.no_formula_guard,
+                                          heading=False)
+                else:
+                    text = varnolt.to_json(batch, name)
+                out.write(text.encode("utf-8", "surrogateescape"))
+                if not all(line.reading.valid for line in batch):
+                    status = 1
+        finally:
+            if file is not sys.stdin.buffer:
+                file.close()
+    out.flush()
+    return status
+
+
 def _generate(arguments: argparse.Namespace) -> int:
     numbers = varnolt.generate(arguments.count, seed=arguments.seed, regions=arguments.region,
                                gender=arguments.gender, kind=arguments.kind, category=arguments.category,
@@ -56,6 +93,11 @@ def _parser() -> argparse.ArgumentParser:
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
     check = commands.add_parser("check", help="check one number a line from files or standard input")
     check.add_argument("files", nargs="*", metavar="FILE", help="files to check; - or none for standard input")
+    report = check.add_mutually_exclusive_group()
+    report.add_argument("--csv", action="store_true", help="the companion's CSV report")
+    report.add_argument("--json", action="store_true", help="the companion's JSON report, an object a line")
+    check.add_argument("--no-formula-guard", action="store_true",
+                       help="with --csv: no ' before a field a spreadsheet would run as a formula")
     check.set_defaults(run=_check)
     generate = commands.add_parser("generate", help="make valid numbers, for testing only")
     generate.add_argument("--count", type=int, default=1, help="how many (default 1)")
