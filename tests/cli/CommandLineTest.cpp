@@ -53,7 +53,12 @@ bool IsShowable(const std::string& text)
 // shadow memory, say): the peak of a run over one short line.
 long BaselinePeakMemoryKiB(const std::vector<std::string>& arguments)
 {
-    return RunCli(arguments, "A123456789\n").peakMemoryKiB;
+    // Under Wine a process that ends at once is now and then reported with
+    // no memory at all; the largest of a few runs is the program's own.
+    long peak = 0;
+    for (int run = 0; run < 3; ++run)
+        peak = std::max(peak, RunCli(arguments, "A123456789\n").peakMemoryKiB);
+    return peak;
 }
 
 // Far less than the input or output of the runs that are measured, so

@@ -102,7 +102,12 @@ TEST(ReportFormat, TheLibraryWritesTheCompanionsReportsByteForByte)
          VARNOLT_FORMAT_NO_FORMULA_GUARD},
         {"json", {"--json"}, VARNOLT_FORMAT_JSON, 0},
     };
+#ifdef _WIN32
+    // Windows allows no quote and no control character in a file's name.
+    const std::string file = "list, one.txt";
+#else
     const std::string file = "list, \"one\"\x01.txt";
+#endif
     WriteTempFile(file, List);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#  define NOMINMAX
+#  include <windows.h>
+#endif
+
 namespace {
 
 // A row as both sides are compared: "line:record:number:valid:reason:position:expected".
@@ -96,8 +101,16 @@ std::vector<std::string> CompanionRows(const Sheet& sheet)
     const std::string command = std::string("\"") + VARNOLT_CLI_PATH + "\" check --csv --column \"" + sheet.column
         + '"' + (sheet.header ? " --header" : "") + " \"" + input + "\" > \"" + output + '"';
 #ifdef _WIN32
-    // cmd takes off the outermost quotes of a command that holds several.
-    std::system(('"' + command + '"').c_str());
+    // cmd takes off the outermost quotes of a command that holds several,
+    // and a narrow command would reach it in the ANSI code page, which
+    // cannot spell a Chinese column name.
+    const std::string quoted = '"' + command + '"';
+    std::wstring wide(static_cast<std::size_t>(
+                          ::MultiByteToWideChar(CP_UTF8, 0, quoted.data(), static_cast<int>(quoted.size()), nullptr, 0)),
+                      L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, quoted.data(), static_cast<int>(quoted.size()), wide.data(),
+                          static_cast<int>(wide.size()));
+    ::_wsystem(wide.c_str());
 #else
     std::system(command.c_str());
 #endif
