@@ -213,6 +213,9 @@ void CheckBusinessGeneration(const std::uint8_t* data, std::size_t size)
         Require(reading.reason.empty(), "a generated business number is invalid: " + std::string(number));
         Require(options.old_rule_too == 0 || !reading.onlySince2023,
                 "a business number made for the old rule needs the new one: " + std::string(number));
+    }
+}
+
 struct ColumnResult {
     varnolt_record record;
     std::string input;
