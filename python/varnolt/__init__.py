@@ -371,17 +371,17 @@ class _WhenPandasLoads(_importlib_abc.MetaPathFinder):
         if name != "pandas":
             return None
         _sys.meta_path.remove(self)
-        spec = _importlib_util.find_spec(name)
-        if spec is None or spec.loader is None:
-            return spec
-        exec_module = spec.loader.exec_module
+        found = _importlib_util.find_spec(name)
+        if found is None or found.loader is None:
+            return found
+        exec_module = found.loader.exec_module
 
         def exec_and_register(module: Any) -> None:
             exec_module(module)
             _register_accessor(module)
 
-        spec.loader.exec_module = exec_and_register  # type: ignore
-        return spec
+        found.loader.exec_module = exec_and_register  # type: ignore
+        return found
 
 
 if "pandas" in _sys.modules:
