@@ -828,24 +828,31 @@ export function bind(module) {
             call(count);
             const heap = bytes();
             const w = unsignedWords();
-            const numbers = [];
+            const numbers = new Array(count);
+            // UTF-16 units counted from the UTF-8, rather than decoded,
+            // which would make a string of every stretch: a character of
+            // four bytes is two units, any other one.
             let byte = 0;
             let index = 0;
+            const unitsTo = (end) => {
+                for (; byte < end; ++byte) {
+                    const b = encoded[byte];
+                    index += (b & 0xC0) === 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+                }
+                return index;
+            };
             for (let i = 0; i < count; ++i) {
                 const record = results + i * Found.size;
                 const offset = w[(record + Found.offset) >> 2];
-                const size = w[(record + Found.length) >> 2];
-                index += decoder.decode(encoded.subarray(byte, offset)).length;
-                const number = decoder.decode(encoded.subarray(offset, offset + size));
-                numbers.push({
-                    text: number,
-                    index,
-                    length: number.length,
+                const start = unitsTo(offset);
+                const end = unitsTo(offset + w[(record + Found.length) >> 2]);
+                numbers[i] = {
+                    text: text.slice(start, end),
+                    index: start,
+                    length: end - start,
                     valid: heap[record + Found.valid] === 1,
                     kind: kinds[heap[record + Found.kind]],
-                });
-                byte = offset + size;
-                index += number.length;
+                };
             }
             return numbers;
         } finally {
