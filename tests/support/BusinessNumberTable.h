@@ -97,7 +97,7 @@ inline Rows Read()
     const std::string file = VARNOLT_TEST_SUPPORT "/business-numbers.tsv";
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read the business-number table " + file);
+        throw std::runtime_error(std::string("cannot read the business-number table ").append(file));
     Rows rows;
     std::string line;
     bool heading = true;
@@ -110,7 +110,7 @@ inline Rows Read()
         }
         const std::vector<std::string> fields = Fields(line);
         if (fields.size() != 6)
-            throw std::runtime_error("a row of " + file + " has other than six fields: " + line);
+            throw std::runtime_error(std::string("a row of ").append(file).append(" has other than six fields: ").append(line));
         const char* name = Kept(fields[0]);
         if (fields[4].empty())
             rows.valid.push_back({{name}, Unescaped(fields[1]), fields[2], fields[3] == "2023"});
