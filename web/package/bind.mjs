@@ -765,8 +765,8 @@ export function bind(module) {
     };
 
     // A text of any size, or a file's bytes, put into the module's memory
-    // with room after it for a result as long; the text's bytes are given
-    // too, for find to take the numbers from.
+    // with room bytes to spare after it; its UTF-8 is given back too, for
+    // find to count characters in.
     const putLarge = (input, what, room) => {
         let encoded;
         if (typeof input === 'string') {
