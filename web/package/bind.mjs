@@ -54,9 +54,9 @@ const Exports = [
     '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
     '_varnolt_columns_header_count', '_varnolt_columns_header_name',
     '_varnolt_read_business', '_varnolt_is_valid_business', '_varnolt_business_reason_code', '_varnolt_identify',
-    '_varnolt_type_code', '_varnolt_mask', '_varnolt_find',
+    '_varnolt_type_code', '_varnolt_mask',
     // The package's alone: the page's module leaves them out.
-    '_varnolt_generate_business', '_varnolt_pseudonymize',
+    '_varnolt_generate_business', '_varnolt_find', '_varnolt_pseudonymize',
 ];
 
 export function bind(module) {
@@ -807,6 +807,7 @@ export function bind(module) {
     const Found = layout.varnolt_found;
     const find = (text, options = {}) => {
         const what = 'find';
+        requireExport('_varnolt_find', what);
         if (typeof text !== 'string')
             throw new TypeError(`${what}: expected a string, got ${text === null ? 'null' : typeof text}`);
         const { validOnly = false } = optionsOf(options, ['validOnly'], what);

@@ -567,7 +567,7 @@ function setUpMask($, v) {
         if (encoding !== 'utf-8') {
             const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
             const out = v.mask(text, options());
-            return { text: out, count: v.find(text, { validOnly: validOnly.checked }).length, bytes: utf16Bytes(out, encoding) };
+            return { text: out, count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
         }
         const out = v.mask(bytes, options());
         let note = '';
@@ -577,7 +577,7 @@ function setUpMask($, v) {
             note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
         }
         const text = new TextDecoder().decode(out);
-        return { text, count: v.find(new TextDecoder().decode(bytes), { validOnly: validOnly.checked }).length, bytes: out, note };
+        return { text, count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
     };
 
     const run = () => {
@@ -599,7 +599,7 @@ function setUpMask($, v) {
                 done = maskFile(file);
             } else {
                 const text = v.mask(input.value, keep);
-                done = { text, count: v.find(input.value, { validOnly: keep.validOnly }).length, bytes: new TextEncoder().encode(text) };
+                done = { text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) };
             }
         } catch (error) {
             say(error instanceof TypeError && !/lone surrogate/.test(error.message) ? '無法遮蔽：檔案的 UTF-16 有誤' : `無法遮蔽：${unreadableText(error)}`);
@@ -647,6 +647,24 @@ function setUpMask($, v) {
         link.download = masked.name;
         link.click();
     });
+}
+
+// How many numbers a mask hid, from the text before and after: each
+// number masked is one unbroken run of changed characters (a letter or a
+// digit became a mark), and two numbers never touch, so the runs are the
+// numbers. Counting them costs a loop, where finding the numbers again
+// would make an object of each, which a file of a million takes seconds
+// over.
+function maskedCount(before, after) {
+    let count = 0;
+    let changed = false;
+    for (let i = 0; i < before.length; ++i) {
+        const differs = before.charCodeAt(i) !== after.charCodeAt(i);
+        if (differs && !changed)
+            ++count;
+        changed = differs;
+    }
+    return count;
 }
 
 // The box shows this much of a masked text; the download holds all of it.
