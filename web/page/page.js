@@ -94,12 +94,11 @@ function verdictOf(v, text) {
     if (reading.valid)
         return [`身份證字號正確!（${detailsText(reading)}）`, false];
     const types = v.identify(text);
+    const business = v.readBusiness(text);
     if (types.length === 0 || idTypes.includes(types[0].type)) {
-        const business = v.readBusiness(text);
         const asBusiness = types.length === 0 && business.reason === 'not_a_digit' ? `；若是統一編號，${businessReasonText(business)}` : '';
         return [`身份證字號錯誤!（${reasonText(reading)}）${asBusiness}`, true];
     }
-    const business = v.readBusiness(text);
     const [first, ...others] = types;
     const lookAlike = first.type.startsWith('mainland_') ? '這不是台灣的身份證字號：' : '';
     const words = lookAlike + '這是' + typeText(first, business) + others.map((type) => `；也可能是${typeText(type, business)}`).join('');
