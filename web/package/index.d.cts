@@ -133,6 +133,26 @@ export interface ColumnError extends RangeError {
     delimiter: string | null;
 }
 
+export interface ColumnReaderOptions extends ColumnOptions {
+    /** Also write the companion's CSV report (`check --csv --column`) as the table is read; formulaGuard false as its --no-formula-guard. */
+    report?: { file: string; formulaGuard?: boolean };
+}
+
+/** A table given a piece at a time; its delimiter, column and header read as ColumnResult's. */
+export interface ColumnReader {
+    /** The records of the rows that end in these UTF-8 bytes; throws a ColumnError as readColumn does. */
+    read(bytes: Uint8Array): ColumnRecord[];
+    /** The last row's record, if it has no line end; the reader's memory is then given back. */
+    finish(): ColumnRecord[];
+    /** The report's text written since the last call, the heading row first. */
+    takeReport(): string;
+    /** Gives the reader's memory back unfinished; finish, a ColumnError and a second call do too. */
+    release(): void;
+    readonly delimiter: string | null;
+    readonly column: number | null;
+    readonly header: string[] | null;
+}
+
 export interface Varnolt {
     /** The version of the rules, as `varnolt-cli --version` prints it. */
     readonly version: string;
@@ -157,6 +177,8 @@ export interface Varnolt {
      * when the header does not give the column.
      */
     readColumn(input: string | Uint8Array, options?: ColumnOptions): ColumnResult;
+    /** The same column read a piece at a time, for a file too large to hold; call finish() or release(). */
+    columnReader(options?: ColumnReaderOptions): ColumnReader;
 }
 
 export function load(): Promise<Varnolt>;
