@@ -611,7 +611,19 @@ export function bind(module) {
             giveBack();
             throw error;
         };
-        const copyOut = (records) => {
+        // Every row read is counted; only the records asked for are made,
+        // which is what costs.
+        const counts = { records: 0, valid: 0, wrong: 0, empty: 0 };
+        const ValidAt = Record.valid;
+        const ReasonAt = Record.reason;
+        const Empty = layout.reason.empty;
+        // The struct's offsets as plain numbers: a look-up in the layout,
+        // made at load, costs more than the rest of a record.
+        const [LineAt, RecordAt, StartAt, LengthAt, CutAt, NumberAt, PositionAt, KindAt, CategoryAt, RegionAt, GenderAt,
+            ExpectedAt, FieldCountAt] = ['line', 'record', 'input_start', 'input_length', 'cut', 'number', 'position', 'kind',
+            'category', 'region_letter', 'gender', 'expected_check_digit', 'field_count'].map((field) => Record[field]);
+        const RecordSize = Record.size;
+        const copyOut = (records, only) => {
             const written = unsignedWords()[(countsAt >> 2) + 1];
             if (report) {
                 const at = m._varnolt_columns_report_text(columns, lengthAt);
@@ -619,31 +631,44 @@ export function bind(module) {
                 if (length > 0)
                     reportText.push(decoder.decode(bytes().subarray(at, at + length)));
             }
-            const textsAt = m._varnolt_columns_texts(columns, lengthAt);
-            const texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
+            let texts = null;
             const heap = bytes();
             const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
                 (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
             const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
+            counts.records += written;
             for (let i = 0; i < written; ++i) {
-                const at = results + i * Record.size;
-                const valid = heap[at + Record.valid] === 1;
-                const expected = (heap[at + Record.expected_check_digit] << 24) >> 24;
-                const cut = heap[at + Record.cut] === 1;
+                const at = results + i * RecordSize;
+                const valid = heap[at + ValidAt] === 1;
+                const empty = !valid && heap[at + ReasonAt] === Empty;
+                if (valid)
+                    ++counts.valid;
+                else if (empty)
+                    ++counts.empty;
+                else
+                    ++counts.wrong;
+                if (only === 'none' || (only === 'wrong' && (valid || empty)))
+                    continue;
+                if (texts === null) {
+                    const textsAt = m._varnolt_columns_texts(columns, lengthAt);
+                    texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
+                }
+                const expected = (heap[at + ExpectedAt] << 24) >> 24;
+                const cut = heap[at + CutAt] === 1;
                 records.push({
-                    line: wide(at + Record.line),
-                    record: wide(at + Record.record),
-                    input: shown(texts, word(at + Record.input_start), word(at + Record.input_length), cut),
+                    line: wide(at + LineAt),
+                    record: wide(at + RecordAt),
+                    input: shown(texts, word(at + StartAt), word(at + LengthAt), cut),
                     valid,
-                    number: valid ? decoder.decode(heap.subarray(at + Record.number, at + Record.number + NumberSize - 1)) : null,
-                    reason: columnReasons[heap[at + Record.reason]],
-                    position: heap[at + Record.position] || null,
-                    kind: kinds[heap[at + Record.kind]],
-                    category: categories[heap[at + Record.category]],
-                    region: regionByCode[heap[at + Record.region_letter] & 127],
-                    gender: genders[heap[at + Record.gender]],
+                    number: valid ? String.fromCharCode.apply(null, heap.subarray(at + NumberAt, at + NumberAt + NumberSize - 1)) : null,
+                    reason: columnReasons[heap[at + ReasonAt]],
+                    position: heap[at + PositionAt] || null,
+                    kind: kinds[heap[at + KindAt]],
+                    category: categories[heap[at + CategoryAt]],
+                    region: regionByCode[heap[at + RegionAt] & 127],
+                    gender: genders[heap[at + GenderAt]],
                     expectedCheckDigit: expected < 0 ? null : expected,
-                    fieldCount: word(at + Record.field_count),
+                    fieldCount: word(at + FieldCountAt),
                 });
             }
         };
@@ -681,11 +706,15 @@ export function bind(module) {
             throw error;
         }
         return {
-            // The records of the rows that end in these bytes (UTF-8).
-            read(input) {
+            // The records of the rows that end in these bytes (UTF-8): all
+            // of them, only the wrong ones (neither valid nor empty), or
+            // none, the rows only counted.
+            read(input, { only = 'all' } = {}) {
                 requireOpen('read');
                 if (!(input instanceof Uint8Array))
                     throw new TypeError(`${what}: read expects a Uint8Array`);
+                if (!['all', 'wrong', 'none'].includes(only))
+                    throw new RangeError(`${what}: only must be 'all', 'wrong' or 'none', not ${JSON.stringify(only)}`);
                 const records = [];
                 for (let from = 0; from < input.length; from += PieceSize) {
                     const part = input.subarray(from, from + PieceSize);
@@ -695,7 +724,7 @@ export function bind(module) {
                             Record.size, ColumnCapacity, countsAt + 4);
                         if (status !== 0)
                             fail(status);
-                        copyOut(records);
+                        copyOut(records, only);
                         at += unsignedWords()[countsAt >> 2];
                     }
                 }
@@ -703,13 +732,13 @@ export function bind(module) {
             },
             // The last row's record, if it has no line end; the state is
             // then given back.
-            finish() {
+            finish({ only = 'all' } = {}) {
                 requireOpen('finish');
                 const records = [];
                 const status = m._varnolt_columns_finish(columns, results, Record.size, ColumnCapacity, countsAt + 4);
                 if (status !== 0)
                     fail(status);
-                copyOut(records);
+                copyOut(records, only);
                 giveBack();
                 return records;
             },
@@ -720,6 +749,8 @@ export function bind(module) {
                 return text;
             },
             release: giveBack,
+            // The rows read so far: all, valid, wrong and empty.
+            get counts() { return { ...counts }; },
             get delimiter() { return told().delimiter; },
             get column() { return told().column; },
             get header() { return told().header; },

@@ -140,10 +140,15 @@ export interface ColumnReaderOptions extends ColumnOptions {
 
 /** A table given a piece at a time; its delimiter, column and header read as ColumnResult's. */
 export interface ColumnReader {
-    /** The records of the rows that end in these UTF-8 bytes; throws a ColumnError as readColumn does. */
-    read(bytes: Uint8Array): ColumnRecord[];
+    /**
+     * The records of the rows that end in these UTF-8 bytes; throws a ColumnError as readColumn does.
+     * only: 'wrong' gives those neither valid nor empty, 'none' none; every row is counted either way.
+     */
+    read(bytes: Uint8Array, options?: { only?: 'all' | 'wrong' | 'none' }): ColumnRecord[];
     /** The last row's record, if it has no line end; the reader's memory is then given back. */
-    finish(): ColumnRecord[];
+    finish(options?: { only?: 'all' | 'wrong' | 'none' }): ColumnRecord[];
+    /** The rows read so far, empty ones (no verdict) apart. */
+    readonly counts: { records: number; valid: number; wrong: number; empty: number };
     /** The report's text written since the last call, the heading row first. */
     takeReport(): string;
     /** Gives the reader's memory back unfinished; finish, a ColumnError and a second call do too. */

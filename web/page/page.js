@@ -697,16 +697,21 @@ function startWorker() {
 
     // A table's records, the chosen column's, through the library's
     // column reader; each slice's records go to use() as they come.
-    const readTable = async (v, { file, encoding, markSize, table, report }, use) => {
+    // Each slice's records go to use(), as many of them as only(slice)
+    // asks for ('all', 'wrong' or 'none'); the last "slice" is the
+    // table's end, which may close a row.
+    const readTable = async (v, { file, encoding, markSize, table, report }, { only = () => 'all', use }) => {
         const reader = v.columnReader({ ...table, ...(report ? { report: { file: list.name } } : {}) });
         try {
+            let slice = 0;
             for await (const { end, bytes } of textOf(file, encoding, markSize)) {
                 if (report && cancelled)
                     throw new Cancelled();
-                if (use(reader.read(bytes), reader, end, bytes) === false)
+                if (use(reader.read(bytes, { only: only(slice) }), reader, end, bytes) === false)
                     return;
+                ++slice;
             }
-            use(reader.finish(), reader, file.size, new Uint8Array(0));
+            use(reader.finish({ only: only(slice) }), reader, file.size, new Uint8Array(0));
         } finally {
             reader.release();
         }
@@ -749,15 +754,17 @@ function startWorker() {
         }
     };
 
+    // Only the first rows of each kind are kept, and only made while
+    // some are still wanted; each slice's counts are kept too, so that a
+    // later page passes over what comes before it without making it.
     const checkTable = async (v, { file, name, encoding, markSize, table }) => {
-        list = { file, name, encoding, markSize, table };
+        list = { file, name, encoding, markSize, table, slices: [] };
         const rows = { all: [], wrong: [] };
-        let records = 0;
-        let wrong = 0;
-        let blank = 0;
+        let counts = null;
         let notUtf8 = false;
         const utf8Stream = new TextDecoder('utf-8', { fatal: true });
-        await readTable(v, list, (read, reader, end, bytes) => {
+        const only = () => (rows.all.length < RowsPerPage ? 'all' : rows.wrong.length < RowsPerPage ? 'wrong' : 'none');
+        await readTable(v, list, { only, use: (read, reader, end, bytes) => {
             if (encoding === 'utf-8' && !notUtf8 && (beyondAscii(bytes) || end === file.size)) {
                 try {
                     utf8Stream.decode(bytes, { stream: end < file.size });
@@ -766,21 +773,18 @@ function startWorker() {
                 }
             }
             for (const record of read) {
-                const noVerdict = record.reason === 'empty';
                 if (rows.all.length < RowsPerPage)
                     rows.all.push(record);
-                if (noVerdict)
-                    ++blank;
-                else if (!record.valid) {
-                    ++wrong;
-                    if (rows.wrong.length < RowsPerPage)
-                        rows.wrong.push(record);
-                }
+                if (!record.valid && record.reason !== 'empty' && rows.wrong.length < RowsPerPage)
+                    rows.wrong.push(record);
             }
-            records += read.length;
+            const before = counts ?? { records: 0, wrong: 0 };
+            counts = reader.counts;
+            list.slices.push({ all: counts.records - before.records, wrong: counts.wrong - before.wrong });
             postMessage({ type: 'progress', done: end, size: file.size });
-        });
-        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines: records, wrong, blank, rows, table: true });
+        } });
+        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines: counts.records,
+            wrong: counts.wrong, blank: counts.empty, rows, table: true });
     };
 
     // A page of a table's records: the table is read again from its start,
@@ -788,17 +792,22 @@ function startWorker() {
     const tableRows = async (v, { page, wrongOnly }) => {
         let skip = page * RowsPerPage;
         const rows = [];
-        await readTable(v, list, (read) => {
-            for (const record of read) {
-                if (wrongOnly && (record.valid || record.reason === 'empty'))
-                    continue;
-                if (skip > 0)
-                    --skip;
-                else if (rows.length < RowsPerPage)
-                    rows.push(record);
+        const shownIn = (slice) => (wrongOnly ? list.slices[slice].wrong : list.slices[slice].all);
+        let skipHere = 0;
+        const only = (slice) => {
+            if (skip >= shownIn(slice)) {
+                skip -= shownIn(slice);
+                return 'none';
             }
+            skipHere = skip;
+            skip = 0;
+            return wrongOnly ? 'wrong' : 'all';
+        };
+        await readTable(v, list, { only, use: (read) => {
+            rows.push(...read.slice(skipHere, skipHere + RowsPerPage - rows.length));
+            skipHere = 0;
             return rows.length < RowsPerPage;
-        });
+        } });
         postMessage({ type: 'rows', page, wrongOnly, rows });
     };
 
@@ -807,10 +816,10 @@ function startWorker() {
     const tableCsv = async (v) => {
         cancelled = false;
         const parts = [new Uint8Array([0xEF, 0xBB, 0xBF])];
-        await readTable(v, { ...list, report: true }, (read, reader, end) => {
+        await readTable(v, { ...list, report: true }, { only: () => 'none', use: (read, reader, end) => {
             parts.push(reader.takeReport());
             postMessage({ type: 'progress', done: end, size: list.file.size });
-        });
+        } });
         postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
     };
 
