@@ -409,9 +409,13 @@ export function bind(module) {
     // the list holds them. A line given as a plain object, such as
     // toArray() makes, carries only the text a report shows, which the
     // module then writes as it is.
-    const toCsv = (lines, { file = '-' } = {}) => {
+    // lineOffset is added to every line's number: a list checked in
+    // pieces reports each piece's lines as the whole list numbers them.
+    const toCsv = (lines, { file = '-', lineOffset = 0 } = {}) => {
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
+        if (!Number.isSafeInteger(lineOffset))
+            throw new RangeError(`toCsv: lineOffset must be a whole number, not ${String(lineOffset)}`);
         if (lines instanceof LineReadings)
             lines._requireLive('toCsv');
         requireText(file, 'toCsv', MaxTextLength);
@@ -487,6 +491,13 @@ export function bind(module) {
                 const heap = bytes();
                 heap.set(record, area);
                 heap.set(text, textAt());
+                if (lineOffset !== 0) {
+                    const w = unsignedWords();
+                    const at = (area + Line.line) >> 2;
+                    const number = Math.max(0, w[at] + w[at + 1] * 2 ** 32 + lineOffset);
+                    w[at] = number % 2 ** 32;
+                    w[at + 1] = Math.floor(number / 2 ** 32);
+                }
                 write((out, size) => m._varnolt_format_line(Csv, flags, area, area + Line.size, name.length, textAt(),
                     text.length, out, size, counts));
             }

@@ -172,8 +172,11 @@ export interface Varnolt {
     readFileBytes(bytes: Uint8Array): LineReadings;
     /** Throws a TypeError naming any option it does not know. */
     generate(options?: GenerateOptions): string[];
-    /** The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out. */
-    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
+    /**
+     * The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out.
+     * lineOffset is added to each line's number, for a list read in pieces.
+     */
+    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string; lineOffset?: number }): string;
     /** Bytes of the module's memory in use, to watch for leaks. */
     heapInUse(): number;
     /**

@@ -932,12 +932,15 @@ function startWorker() {
             try {
                 // A few thousand rows at a time: the CSV of a whole piece at
                 // once costs the garbage collector several times more.
+                // The readings go as the module wrote them, renumbered by
+                // the piece's place, so the module writes each row from its
+                // own result instead of from a copy made in JavaScript.
                 const count = countOf(readings, piece);
                 for (let first = 0; first < count; first += CsvRows) {
                     const rows = [];
                     for (let i = first; i < Math.min(first + CsvRows, count); ++i)
-                        rows.push(rowOf(readings.at(i), piece.offset));
-                    texts.push(v.toCsv(rows, { file: list.name }).slice(heading.length));
+                        rows.push(readings.at(i));
+                    texts.push(v.toCsv(rows, { file: list.name, lineOffset: piece.offset }).slice(heading.length));
                 }
             } finally {
                 readings.release();
