@@ -587,16 +587,31 @@ function joined(first, second) {
     return bytes;
 }
 
+// A file's slices from a place on, each with where it ends; the next one
+// is read while the last is being checked.
+async function* slicesOf(file, from) {
+    const sliceAt = (at) => {
+        const end = Math.min(at + SliceSize, file.size);
+        return file.slice(at, end).arrayBuffer().then((buffer) => ({ end, read: new Uint8Array(buffer) }));
+    };
+    let next = from < file.size ? sliceAt(from) : null;
+    while (next) {
+        const slice = await next;
+        next = slice.end < file.size ? sliceAt(slice.end) : null;
+        // A reader that stops early leaves the slice read ahead unread.
+        next?.catch(() => {});
+        yield slice;
+    }
+}
+
 // The pieces of a file, each ending at a line's end, with where each lies
 // in the file and whether another comes after it.
 async function* piecesOf(file, encoding, markSize) {
     let start = markSize;
     let carried = new Uint8Array(0);
-    for (let at = markSize; at < file.size;) {
-        const end = Math.min(at + SliceSize, file.size);
-        const read = new Uint8Array(await file.slice(at, end).arrayBuffer());
+    for await (const { end, read } of slicesOf(file, markSize)) {
         const bytes = carried.length === 0 ? read : joined(carried, read);
-        at = end;
+        const at = end;
         const cut = at === file.size ? bytes.length : lineEnd(bytes, encoding);
         carried = bytes.subarray(cut);
         if (cut > 0) {
@@ -675,9 +690,7 @@ function delimiterOf(name, sample) {
 // slices cut its characters.
 async function* textOf(file, encoding, markSize) {
     const decoder = encoding === 'utf-8' ? null : decoderOf(encoding);
-    for (let at = markSize; at < file.size; at += SliceSize) {
-        const end = Math.min(at + SliceSize, file.size);
-        const read = new Uint8Array(await file.slice(at, end).arrayBuffer());
+    for await (const { end, read } of slicesOf(file, markSize)) {
         yield { end, bytes: decoder ? utf8Encoder.encode(decoder.decode(read, { stream: end < file.size })) : read };
     }
 }
