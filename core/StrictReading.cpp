@@ -26,11 +26,18 @@ struct SecondCharacter {
     char Plain;
 };
 
-// The length of the blank that starts or ends the text, or 0.
+bool IsAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The length of the blank that starts or ends the text, or 0. An ASCII
+// byte is a blank of its own or no blank: the wide blanks start and end
+// beyond ASCII.
 std::size_t LeadingBlankLength(std::string_view text)
 {
-    if (IsSurroundingBlank(text.front()))
-        return 1;
+    if (IsAscii(text.front()))
+        return IsSurroundingBlank(text.front()) ? 1 : 0;
     for (std::string_view blank : WideBlanks) {
         if (text.starts_with(blank))
             return blank.size();
@@ -40,8 +47,8 @@ std::size_t LeadingBlankLength(std::string_view text)
 
 std::size_t TrailingBlankLength(std::string_view text)
 {
-    if (IsSurroundingBlank(text.back()))
-        return 1;
+    if (IsAscii(text.back()))
+        return IsSurroundingBlank(text.back()) ? 1 : 0;
     for (std::string_view blank : WideBlanks) {
         if (text.ends_with(blank))
             return blank.size();
