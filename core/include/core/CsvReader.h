@@ -102,10 +102,10 @@ public:
     void Finish(OnRow&& onRow)
     {
         if (pendingCr_)
-            EndLine(onRow, fed_);
+            EndLine(onRow, [this] { return fed_; });
         openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
         if (rowStarted_)
-            EndRow(onRow, fed_, fed_);
+            EndRow(onRow, [this] { return fed_; }, [this] { return fed_; });
     }
 
     // The line where a quote opened that the text never closed, or 0: the
@@ -143,14 +143,14 @@ private:
         const char* next = text.data();
         const char* const end = next + text.size();
         // Where a byte of the chunk lies in all the text fed.
-        const auto offsetOf = [this, start = text.data()](const char* at) {
-            return fed_ + static_cast<std::uint64_t>(at - start);
+        const auto offsetOf = [fed = fed_, start = text.data()](const char* at) {
+            return fed + static_cast<std::uint64_t>(at - start);
         };
         while (next != end) {
             if (pendingCr_) {
                 if (*next == '\n')
                     ++next;
-                EndLine(onRow, offsetOf(next));
+                EndLine(onRow, [&] { return offsetOf(next); });
                 continue;
             }
             rowStarted_ = true;
@@ -188,12 +188,12 @@ private:
                 break;
             const char c = *next++;
             if (c == delimiter_) {
-                EndField(offsetOf(next) - 1);
+                EndField([&] { return offsetOf(next) - 1; });
             } else if (c == '\n') {
-                lineEnd_ = offsetOf(next) - 1;
-                EndLine(onRow, offsetOf(next));
+                NoteLineEnd(offsetOf(next) - 1);
+                EndLine(onRow, [&] { return offsetOf(next); });
             } else if (c == '\r') {
-                lineEnd_ = offsetOf(next) - 1;
+                NoteLineEnd(offsetOf(next) - 1);
                 pendingCr_ = true;
             } else if (fieldStarted_) {
                 AddContent("\"");
@@ -313,8 +313,17 @@ private:
         }
     }
 
-    // at: where the delimiter or line break that ends the field lies.
-    void EndField(std::uint64_t at)
+    // Only the chosen field needs to know where a line ends.
+    void NoteLineEnd(std::uint64_t at)
+    {
+        if (field_ == column_)
+            lineEnd_ = at;
+    }
+
+    // at(): where the delimiter or line break that ends the field lies,
+    // worked out only when the field is, or comes before, the chosen one.
+    template <typename At>
+    void EndField(At&& at)
     {
         if (field_ == column_) {
             if (chosenState_ == Chosen::OneRun)
@@ -322,10 +331,10 @@ private:
             else if (chosenState_ == Chosen::Pieces)
                 chosenLine_ = chosen_.Take();
             chosenState_ = Chosen::Empty;
-            chosenEnd_ = at;
+            chosenEnd_ = at();
         }
         if (++field_ == column_)
-            chosenBegin_ = at + 1;
+            chosenBegin_ = at() + 1;
         fieldStarted_ = false;
         state_ = State::Unquoted;
         if (keepFields_ && !tooLong_) {
@@ -339,17 +348,17 @@ private:
         }
     }
 
-    // next: where the row after the line break begins.
-    template <typename OnRow>
-    void EndLine(OnRow&& onRow, std::uint64_t next)
+    // next(): where the row after the line break begins.
+    template <typename OnRow, typename At>
+    void EndLine(OnRow&& onRow, At&& next)
     {
         pendingCr_ = false;
         ++lines_;
-        EndRow(onRow, lineEnd_, next);
+        EndRow(onRow, [this] { return lineEnd_; }, next);
     }
 
-    template <typename OnRow>
-    void EndRow(OnRow&& onRow, std::uint64_t end, std::uint64_t next)
+    template <typename OnRow, typename AtEnd, typename AtNext>
+    void EndRow(OnRow&& onRow, AtEnd&& end, AtNext&& next)
     {
         EndField(end);
         CsvRow row;
@@ -373,7 +382,8 @@ private:
         rowStarted_ = false;
         chosenLine_ = {};
         fields_.Clear();
-        chosenBegin_ = next; // where field 0 begins; a later one's is set as the row reaches it
+        if (column_ == 0)
+            chosenBegin_ = next(); // a later field's beginning is set as the row reaches it
     }
 
     char delimiter_;
