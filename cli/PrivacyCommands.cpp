@@ -418,7 +418,8 @@ void SearchColumn(NumberStream& stream, std::string_view command, const ColumnOp
         search.Column = columns.Column->Number - 1;
     } else {
         search.ColumnOf = [command, &columns, name](const CsvFields* header, bool readsUtf8) {
-            const std::string cannot = "cannot " + std::string(command) + ' ' + ShownName(name) + ": ";
+            std::string cannot = "cannot ";
+            cannot.append(command).append(" ").append(ShownName(name)).append(": ");
             if (header == nullptr) {
                 PrintError(cannot + HeaderTooLongFault());
                 return std::optional<std::size_t>();
