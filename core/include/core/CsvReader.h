@@ -321,7 +321,7 @@ private:
     }
 
     // at(): where the delimiter or line break that ends the field lies,
-    // worked out only when the field is, or comes before, the chosen one.
+    // worked out only for the chosen field and the one before it.
     template <typename At>
     void EndField(At&& at)
     {
