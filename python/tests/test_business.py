@@ -40,12 +40,13 @@ def test_the_business_number_table(text, number, rules, reason, position):
         assert bool(reading) == varnolt.is_valid_business(given) == (not reason)
 
 
-def test_a_business_reading_is_a_frozen_value():
+def test_the_results_are_frozen_values_that_pickle():
     import pickle
 
     reading = varnolt.read_business("04595252")
     assert reading == varnolt.read_business("０４５９５２５２") and hash(reading) == hash(varnolt.read_business("04595252"))
-    assert pickle.loads(pickle.dumps(reading)) == reading
+    for result in (reading, varnolt.identify("4595257")[1], varnolt.find("A123456789")[0]):
+        assert pickle.loads(pickle.dumps(result)) == result
     assert repr(reading) == ("BusinessReading(valid=True, number='04595252', reason=None, position=None, "
                              "only_since_2023=True)")
     with pytest.raises(AttributeError):
