@@ -5,7 +5,7 @@
 # What the checks of the Debian packages share, sourced by
 # tests/check-package.sh and python/tests/check-package.sh once they have
 # set build (the build tree), version and check_name (how a failure
-# begins). Packages are made, inspected and unpacked in a temporary folder,
+# begins). Packages are made, examined and unpacked in a temporary folder,
 # $work, removed on exit; nothing is installed on the system.
 
 work=$(mktemp -d)

@@ -221,7 +221,7 @@ static PyType_Slot reading_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec reading_spec = {"varnolt.Reading", RECORD_SIZE(FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, reading_slots};
+static PyType_Spec reading_type_def = {"varnolt.Reading", RECORD_SIZE(FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, reading_slots};
 
 /* --- the reading of a business number ------------------------------------ */
 
@@ -257,7 +257,7 @@ static PyType_Slot business_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec business_spec = {
+static PyType_Spec business_type_def = {
     "varnolt.BusinessReading", RECORD_SIZE(BUSINESS_FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, business_slots};
 
 /* --- what a text is ------------------------------------------------------ */
@@ -294,7 +294,7 @@ static PyType_Slot identity_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec identity_spec = {
+static PyType_Spec identity_type_def = {
     "varnolt.Identity", RECORD_SIZE(IDENTITY_FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, identity_slots};
 
 /* --- module state ------------------------------------------------------- */
@@ -1648,7 +1648,7 @@ static PyType_Slot checker_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec checker_spec = {
+static PyType_Spec checker_type_def = {
     "varnolt._varnolt.LineChecker",
     sizeof(CheckerObject),
     0,
@@ -1809,13 +1809,13 @@ static PyObject *py_format_lines(PyObject *module, PyObject *args)
 
 static int make_types(PyObject *module, module_state *state)
 {
-    return keep_type(module, &state->reading_type, PyType_FromSpec(&reading_spec), "Reading") < 0
-        || keep_type(module, &state->business_type, PyType_FromSpec(&business_spec), "BusinessReading") < 0
-        || keep_type(module, &state->identity_type, PyType_FromSpec(&identity_spec), "Identity") < 0
+    return keep_type(module, &state->reading_type, PyType_FromSpec(&reading_type_def), "Reading") < 0
+        || keep_type(module, &state->business_type, PyType_FromSpec(&business_type_def), "BusinessReading") < 0
+        || keep_type(module, &state->identity_type, PyType_FromSpec(&identity_type_def), "Identity") < 0
         || keep_type(module, &state->line_type, (PyObject *)PyStructSequence_NewType(&line_desc), "Line") < 0
         || keep_type(module, &state->region_type, (PyObject *)PyStructSequence_NewType(&region_desc), "Region") < 0
         || keep_type(module, &state->found_type, (PyObject *)PyStructSequence_NewType(&found_desc), "Found") < 0
-        || keep_type(module, &state->checker_type, PyType_FromSpec(&checker_spec), NULL) < 0
+        || keep_type(module, &state->checker_type, PyType_FromSpec(&checker_type_def), NULL) < 0
         ? -1 : 0;
 }
 
