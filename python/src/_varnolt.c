@@ -790,7 +790,7 @@ static PyObject *py_read_business(PyObject *module, PyObject *argument)
     return record_filled(reading);
 }
 
-/* generate_business(count, seed, unique, old_rule_too): the Python face
+/* generate_business(count, seed, unique, old_rule): the Python face
  * names the options. */
 static PyObject *py_generate_business(PyObject *module, PyObject *args)
 {
@@ -1927,7 +1927,7 @@ static PyMethodDef module_methods[] = {
      "only_since_2023, true for a valid number that a system still on the\n"
      "rule before 1 April 2023 refuses. True when the number is valid."},
     {"generate_business", py_generate_business, METH_VARARGS,
-     "generate_business(count, seed, unique, old_rule_too) -> list of str"},
+     "generate_business(count, seed, unique, old_rule) -> list of str"},
     {"identify", py_identify, METH_O,
      "identify(text, /)\n--\n\n"
      "Every type of number text (str or bytes) has the shape of, the likeliest\n"

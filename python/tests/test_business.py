@@ -57,16 +57,16 @@ def test_the_results_are_frozen_values_that_pickle():
 @pytest.mark.parametrize("options, flags", [
     ({}, []),
     ({"unique": True}, ["--unique"]),
-    ({"old_rule_too": True}, ["--old-rule"]),
-    ({"old_rule_too": True, "unique": True}, ["--old-rule", "--unique"]),
-], ids=["defaults", "unique", "old_rule_too", "unique_under_the_old_rule"])
+    ({"old_rule": True}, ["--old-rule"]),
+    ({"old_rule": True, "unique": True}, ["--old-rule", "--unique"]),
+], ids=["defaults", "unique", "old_rule", "unique_under_the_old_rule"])
 def test_generate_business_makes_the_companions_numbers(companion, options, flags, seed):
     expected = companion("generate", "--type", "ubn", "--count", "300", "--seed", str(seed), *flags).decode().split()
     numbers = varnolt.generate_business(300, seed=seed, **options)
     assert numbers == expected
     readings = [varnolt.read_business(number) for number in numbers]
     assert all(readings)
-    if options.get("old_rule_too"):
+    if options.get("old_rule"):
         assert not any(reading.only_since_2023 for reading in readings)
     if options.get("unique"):
         assert len(set(numbers)) == len(numbers)
@@ -75,13 +75,13 @@ def test_generate_business_makes_the_companions_numbers(companion, options, flag
 def test_generate_business_refuses_what_it_cannot_honour():
     assert varnolt.generate_business(0) == [] and len(varnolt.generate_business()) == 1
     cases = [
-        ({"count": 11_000_001, "unique": True, "old_rule_too": True}, ValueError, "fewer than 11000001 .* old rule"),
+        ({"count": 11_000_001, "unique": True, "old_rule": True}, ValueError, "fewer than 11000001 .* old rule"),
         ({"count": 22_000_001, "unique": True}, ValueError, "fewer than 22000001"),
         ({"count": -1}, ValueError, "count must be 0 or more"),
         ({"count": "3"}, TypeError, "count must be int"),
         ({"seed": 2**64}, ValueError, "seed must be from 0"),
         ({"unique": 1}, TypeError, "unique must be bool"),
-        ({"old_rule_too": "yes"}, TypeError, "old_rule_too must be bool"),
+        ({"old_rule": "yes"}, TypeError, "old_rule must be bool"),
     ]
     for options, error, message in cases:
         with pytest.raises(error, match=message):

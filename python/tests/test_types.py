@@ -27,7 +27,7 @@ labels: list[str] = [region.label + region.letter + region.code + region.name fo
 business: varnolt.BusinessReading = varnolt.read_business("04595252")
 flags: list[bool] = [varnolt.is_valid_business(b"04595252"), business.only_since_2023, bool(business)]
 faults: list[str | int | None] = [business.number, business.reason, business.position]
-companies: list[str] = varnolt.generate_business(3, seed=1, unique=True, old_rule_too=True)
+companies: list[str] = varnolt.generate_business(3, seed=1, unique=True, old_rule=True)
 for identity in varnolt.identify("4595257"):
     kind_of: str = identity.type
     verdict: bool | None = identity.valid

@@ -191,13 +191,13 @@ def generate_business(
     *,
     seed: Optional[int] = None,
     unique: bool = False,
-    old_rule_too: bool = False,
+    old_rule: bool = False,
 ) -> List[str]:
     """Makes count valid business numbers (統一編號), every one equally
     likely under the rule since 1 April 2023.
 
     For the same options and seed these are exactly the numbers that
-    ``varnolt-cli generate --type ubn --seed`` prints; old_rule_too=True is
+    ``varnolt-cli generate --type ubn --seed`` prints; old_rule=True is
     its ``--old-rule``: only numbers the rule before 2023 accepts too, for
     testing a system that was never told of the change. unique makes no
     number twice, and a count beyond the numbers there are is a
@@ -209,8 +209,8 @@ def generate_business(
     """
     seed = _count_and_seed(count, seed)
     _flag("unique", unique)
-    _flag("old_rule_too", old_rule_too)
-    return _varnolt.generate_business(count, seed, unique, old_rule_too)
+    _flag("old_rule", old_rule)
+    return _varnolt.generate_business(count, seed, unique, old_rule)
 
 
 def regions() -> List[Region]:
