@@ -262,17 +262,18 @@ static PyType_Spec business_type_def = {
 
 /* --- what a text is ------------------------------------------------------ */
 
-enum { I_TYPE, I_VALID, I_EXPECTED, I_ONLY_SINCE_2023, I_LEADING_ZERO_LOST, IDENTITY_FIELD_COUNT };
+enum { I_TYPE, I_CHECK, I_EXPECTED, I_ONLY_SINCE_2023, I_LEADING_ZERO_LOST, IDENTITY_FIELD_COUNT };
 
 static const char *const identity_field_names[IDENTITY_FIELD_COUNT] = {
-    "type", "valid", "expected_check", "only_since_2023", "leading_zero_lost",
+    "type", "check", "expected_check", "only_since_2023", "leading_zero_lost",
 };
 
 static const record_shape identity_shape = {"Identity", IDENTITY_FIELD_COUNT, identity_field_names};
 
 static PyMemberDef identity_members[] = {
     MEMBER(I_TYPE, "type", "The type whose shape the text has, such as 'business_number' or 'mobile_barcode'."),
-    MEMBER(I_VALID, "valid", "Whether the type's check holds; None for a type that carries no check digit."),
+    MEMBER(I_CHECK, "check",
+           "What the type's check says: 'passes', 'fails', or 'no_check_digit' for a type that carries none."),
     MEMBER(I_EXPECTED, "expected_check",
            "The check character an ID or a mainland number should end with ('0' to '9' or 'X'); None for others."),
     MEMBER(I_ONLY_SINCE_2023, "only_since_2023", "True for a valid business number that the rule before 2023 refuses."),
@@ -305,6 +306,7 @@ static PyType_Spec identity_type_def = {
 #define GENDER_COUNT (VARNOLT_GENDER_FEMALE + 1)
 #define BUSINESS_REASON_COUNT (VARNOLT_BUSINESS_REASON_WRONG_CHECK_SUM + 1)
 #define TYPE_COUNT (VARNOLT_TYPE_MAINLAND_IDENTITY_CARD + 1)
+#define CHECK_COUNT (VARNOLT_CHECK_FAILS + 1)
 #define LETTER_COUNT 26
 
 /* The module's types, and the library's codes as Python strings, made
@@ -327,6 +329,7 @@ typedef struct {
     PyObject *genders[GENDER_COUNT];
     PyObject *business_reasons[BUSINESS_REASON_COUNT];
     PyObject *types[TYPE_COUNT];
+    PyObject *checks[CHECK_COUNT];
     PyObject *regions[LETTER_COUNT]; /* the window's list text of each region, by letter */
     PyObject *digits[10];
     PyObject *region_list; /* a tuple of Region, in the window's order */
@@ -351,6 +354,22 @@ static int make_codes(PyObject **codes, int count, const char *(*code_of)(int))
         }
     }
     return 0;
+}
+
+/* The library names no check: these are the C++ face's names, which the
+ * npm package shares. */
+static const char *check_code(int check)
+{
+    switch (check) {
+    case VARNOLT_CHECK_NO_CHECK_DIGIT:
+        return "no_check_digit";
+    case VARNOLT_CHECK_PASSES:
+        return "passes";
+    case VARNOLT_CHECK_FAILS:
+        return "fails";
+    default:
+        return "";
+    }
 }
 
 static PyObject **all_objects(module_state *state, Py_ssize_t *count)
@@ -388,7 +407,8 @@ static int module_exec(PyObject *module)
         || make_codes(state->categories, CATEGORY_COUNT, varnolt_category_code) < 0
         || make_codes(state->genders, GENDER_COUNT, varnolt_gender_code) < 0
         || make_codes(state->business_reasons, BUSINESS_REASON_COUNT, varnolt_business_reason_code) < 0
-        || make_codes(state->types, TYPE_COUNT, varnolt_type_code) < 0)
+        || make_codes(state->types, TYPE_COUNT, varnolt_type_code) < 0
+        || make_codes(state->checks, CHECK_COUNT, check_code) < 0)
         return -1;
     for (int i = 0; i < LETTER_COUNT; ++i) {
         Py_INCREF(Py_None);
@@ -855,7 +875,7 @@ static PyObject *identity_from(module_state *state, const varnolt_identity *one)
         return NULL;
     PyObject **f = identity->fields;
     f[I_TYPE] = field(state->types, TYPE_COUNT, one->type);
-    f[I_VALID] = one->check == VARNOLT_CHECK_NO_CHECK_DIGIT ? none() : PyBool_FromLong(one->check == VARNOLT_CHECK_PASSES);
+    f[I_CHECK] = field(state->checks, CHECK_COUNT, one->check);
     f[I_EXPECTED] = one->expected_check != '\0' ? PyUnicode_FromStringAndSize(&one->expected_check, 1) : none();
     f[I_ONLY_SINCE_2023] = PyBool_FromLong(one->only_since_2023);
     f[I_LEADING_ZERO_LOST] = PyBool_FromLong(one->leading_zero_lost);
@@ -1935,10 +1955,10 @@ static PyMethodDef module_methods[] = {
      "Each Identity gives the type ('national_id', 'resident_certificate',\n"
      "'legacy_resident_certificate', 'business_number',\n"
      "'citizen_digital_certificate', 'mobile_barcode', 'donation_code',\n"
-     "'mainland_residence_permit', 'mainland_identity_card') and whether its\n"
-     "check holds: valid is None for a type that carries no check digit. An\n"
-     "18-character mainland number is told as such, not as an ID of the\n"
-     "wrong length."},
+     "'mainland_residence_permit', 'mainland_identity_card') and what its\n"
+     "check says: 'passes', 'fails', or 'no_check_digit' for a type that\n"
+     "carries none. An 18-character mainland number is told as such, not as\n"
+     "an ID of the wrong length."},
     {"find", (PyCFunction)(void (*)(void))py_find, METH_VARARGS | METH_KEYWORDS,
      "find(text, /, *, valid_only=False)\n--\n\n"
      "Every number in text (str or bytes) as a list of Found, in order: a\n"

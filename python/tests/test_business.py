@@ -88,15 +88,15 @@ def test_generate_business_refuses_what_it_cannot_honour():
             varnolt.generate_business(**options)
 
 
-# text: (type, valid, expected_check, only_since_2023, leading_zero_lost) of each type, likeliest first
+# text: (type, check, expected_check, only_since_2023, leading_zero_lost) of each type, likeliest first
 IDENTIFIED = {
-    "830000199001010011": [("mainland_residence_permit", False, "2", False, False)],
-    "830000199001010012": [("mainland_residence_permit", True, "2", False, False)],
-    " 04595252 ": [("business_number", True, None, True, False)],
-    "4595257": [("donation_code", None, None, False, False), ("business_number", True, None, False, True)],
-    "/AB+-.12": [("mobile_barcode", None, None, False, False)],
-    "ａ１２３４５６７８９": [("national_id", True, "9", False, False)],
-    "A800000015": [("resident_certificate", False, "4", False, False)],
+    "830000199001010011": [("mainland_residence_permit", "fails", "2", False, False)],
+    "830000199001010012": [("mainland_residence_permit", "passes", "2", False, False)],
+    " 04595252 ": [("business_number", "passes", None, True, False)],
+    "4595257": [("donation_code", "no_check_digit", None, False, False), ("business_number", "passes", None, False, True)],
+    "/AB+-.12": [("mobile_barcode", "no_check_digit", None, False, False)],
+    "ａ１２３４５６７８９": [("national_id", "passes", "9", False, False)],
+    "A800000015": [("resident_certificate", "fails", "4", False, False)],
     "": [],
     "no number here": [],
 }
@@ -105,7 +105,7 @@ IDENTIFIED = {
 @pytest.mark.parametrize("text, expected", IDENTIFIED.items(), ids=list(IDENTIFIED))
 def test_identify_names_every_type_a_text_has_the_shape_of(text, expected):
     found = varnolt.identify(text)
-    assert [(i.type, i.valid, i.expected_check, i.only_since_2023, i.leading_zero_lost) for i in found] == expected
+    assert [(i.type, i.check, i.expected_check, i.only_since_2023, i.leading_zero_lost) for i in found] == expected
     assert varnolt.identify(text.encode()) == found
 
 

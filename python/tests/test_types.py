@@ -30,7 +30,7 @@ faults: list[str | int | None] = [business.number, business.reason, business.pos
 companies: list[str] = varnolt.generate_business(3, seed=1, unique=True, old_rule=True)
 for identity in varnolt.identify("4595257"):
     kind_of: str = identity.type
-    verdict: bool | None = identity.valid
+    verdict: str = identity.check
     facts: list[bool | str | None] = [identity.expected_check, identity.only_since_2023, identity.leading_zero_lost]
 for found in varnolt.find("A123456789", valid_only=True):
     span: int = found.end - found.start
@@ -62,7 +62,7 @@ def test_a_misused_result_is_caught(tmp_path):
     checked = mypy(tmp_path, "import varnolt\nnumber: str = varnolt.read('A123456789').number\n")
     assert checked.returncode == 1, checked.stdout + checked.stderr
     assert "Optional[str]" in checked.stdout or "str | None" in checked.stdout
-    # A str masked is a str, and the verdict of a type with no check digit may be None.
+    # A str masked is a str, and a check says one of its three words.
     checked = mypy(tmp_path, "import varnolt\nmasked: bytes = varnolt.mask('A123456789')\n"
-                             "valid: bool = varnolt.identify('/AB+-.12')[0].valid\n")
+                             "if varnolt.identify('/AB+-.12')[0].check == 'valid': pass\n")
     assert checked.returncode == 1 and checked.stdout.count("error:") == 2, checked.stdout + checked.stderr

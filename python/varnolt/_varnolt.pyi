@@ -1,5 +1,5 @@
 # The extension module over libvarnolt's C interface; use the package.
-from typing import Any, Iterable, List, Optional, Tuple, Union, final, overload
+from typing import Any, Iterable, List, Literal, Optional, Tuple, Union, final, overload
 
 Text = Union[str, bytes, bytearray]
 
@@ -56,7 +56,7 @@ class Identity:
     @property
     def type(self) -> str: ...
     @property
-    def valid(self) -> Optional[bool]: ...
+    def check(self) -> Literal["passes", "fails", "no_check_digit"]: ...
     @property
     def expected_check(self) -> Optional[str]: ...
     @property
