@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace idcard;
@@ -397,6 +398,15 @@ struct varnolt_columns {
     bool MarkDone = false;
     std::uint64_t Skipped = 0;
     std::string Texts;
+    // The companion's CSV report, when asked for: the rows of the last
+    // call, the heading in the call where the table began.
+    bool Reporting = false;
+    bool Begun = false; // a piece has been given
+    bool TableBegun = false;
+    std::size_t Width = 0;
+    std::string File; // printable
+    CsvWriting Writing;
+    std::string Report;
 };
 
 namespace {
@@ -409,6 +419,42 @@ static_assert(offsetof(varnolt_record, number) == offsetof(varnolt_line, number)
 static_assert(offsetof(varnolt_record, field_count) == 40);
 static_assert(offsetof(varnolt_record, input_start) == 44);
 static_assert(VARNOLT_ROW_KEPT_LENGTH == CsvReader::KeptRowLength);
+
+// The report's heading: the header's fields padded to the table's width,
+// then check's own; written once, where the table begins.
+void BeginReport(varnolt_columns& state, const CsvFields* header, std::size_t width)
+{
+    if (!state.Reporting || std::exchange(state.TableBegun, true))
+        return;
+    state.Width = width;
+    for (std::size_t i = 0; i < width; ++i) {
+        if (header != nullptr && i < header->Size())
+            AppendCsvField(state.Report, (*header)[i], state.Writing);
+        state.Report += ',';
+    }
+    AppendCsvHeading(state.Report, RowFields(false));
+}
+
+// A row as the companion's report writes it: its own fields up to the
+// width, check's fields, then the fields beyond the width.
+void AddToReport(varnolt_columns& state, const LineVerdict& verdict, const CsvFields* row)
+{
+    if (!state.Reporting)
+        return;
+    std::string& csv = state.Report;
+    const std::size_t count = row != nullptr ? row->Size() : 0;
+    for (std::size_t i = 0; i < state.Width; ++i) {
+        if (i < count)
+            AppendCsvField(csv, (*row)[i], state.Writing);
+        csv += ',';
+    }
+    AppendCsvFields(csv, {state.File, verdict.LineNumber, {}, verdict}, RowFields(false), state.Writing);
+    for (std::size_t i = state.Width; i < count; ++i) {
+        csv += ',';
+        AppendCsvField(csv, (*row)[i], state.Writing);
+    }
+    csv += '\n';
+}
 
 // The header row names the columns and is never read; a column asked for
 // by name must be among them, once.
@@ -429,6 +475,7 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
         state.Column = found.front();
     }
     state.Reader.ChooseColumn(state.Column);
+    BeginReport(state, &state.Header, state.Header.Size());
 }
 
 // A row's result, as the companion's CSV report gives it: an empty field
@@ -436,6 +483,9 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
 // column is reported by a reason of its own.
 void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
 {
+    LineVerdict verdict;
+    verdict.LineNumber = row.LineNumber;
+    verdict.Record = row.Record;
     InputLine field;
     // A row not read has no verdict: a reading left as made would be valid.
     StrictReading result;
@@ -443,16 +493,23 @@ void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
     out.cut = 0;
     if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
         out.reason = VARNOLT_REASON_EMPTY;
+        verdict.Row = RowState::Empty;
     } else if (row.TooLong) {
         out.reason = VARNOLT_REASON_ROW_TOO_LONG;
+        verdict.Row = RowState::TooLong;
     } else if (row.FieldCount <= state.Column) {
         out.reason = VARNOLT_REASON_ROW_TOO_SHORT;
+        verdict.Row = RowState::TooShort;
     } else {
         field = row.Chosen;
         result = ReadInputLine(field);
         out.reason = static_cast<std::uint8_t>(result.Reason);
         out.cut = field.Truncated ? 1 : 0;
+        verdict.Reading = result;
     }
+    // A row too long to carry is no guide to the width: it could be any.
+    BeginReport(state, nullptr, row.TooLong ? state.Column + 1 : row.FieldCount);
+    AddToReport(state, verdict, row.TooLong ? nullptr : row.Fields);
     out.line = row.LineNumber;
     out.record = row.Record;
     out.field_count = static_cast<std::uint32_t>(std::min<std::size_t>(row.FieldCount, UINT32_MAX));
@@ -814,6 +871,8 @@ int varnolt_columns_check(varnolt_columns* columns, const char* chunk, size_t le
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
         state.Texts.clear();
+        state.Report.clear();
+        state.Begun = true;
         std::size_t made = 0;
         const auto onRow = RowTaker(state, results, result_size, made);
         if (!leftover.empty())
@@ -845,6 +904,8 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
         if (state.Stopped != VARNOLT_OK)
             return state.Stopped;
         state.Texts.clear();
+        state.Report.clear();
+        state.Begun = true;
         std::size_t made = 0;
         const auto onRow = RowTaker(state, results, result_size, made);
         if (!state.MarkDone && state.StartSize > 0)
@@ -855,6 +916,31 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
         *written = made;
         return state.Stopped;
     });
+}
+
+int varnolt_columns_report(varnolt_columns* columns, unsigned flags, const char* file, size_t file_length)
+{
+    return Guarded([&]() -> int {
+        if (columns == nullptr)
+            return VARNOLT_NULL_LINES;
+        std::string_view fileText;
+        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
+            return status;
+        if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || columns->Begun)
+            return VARNOLT_BAD_OPTION;
+        columns->File.clear();
+        AppendPrintable(columns->File, fileText);
+        columns->Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
+        columns->Reporting = true;
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_columns_report_text(const varnolt_columns* columns, size_t* length)
+{
+    if (length != nullptr)
+        *length = columns != nullptr ? columns->Report.size() : 0;
+    return columns != nullptr ? columns->Report.c_str() : "";
 }
 
 const char* varnolt_columns_texts(const varnolt_columns* columns, size_t* length)
