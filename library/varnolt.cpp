@@ -344,17 +344,40 @@ int TakeMark(State& state, std::string_view& chunk, std::string_view& leftover)
     return VARNOLT_OK;
 }
 
-int CheckResultPlaces(varnolt_line* results, size_t resultSize, size_t capacity, size_t* written)
+// The caller's array for a check's results: structs of at least the size
+// this library knows, room for one at least, and a count of those written.
+template <typename Result>
+int CheckResultPlaces(Result* results, size_t resultSize, size_t capacity, size_t* written)
 {
     if (written != nullptr)
         *written = 0;
     if (results == nullptr || written == nullptr)
         return VARNOLT_NULL_OUTPUT;
-    if (resultSize < sizeof(varnolt_line))
+    if (resultSize < sizeof(Result))
         return VARNOLT_BAD_STRUCT_SIZE;
     if (capacity == 0)
         return VARNOLT_BUFFER_TOO_SMALL;
     return VARNOLT_OK;
+}
+
+// The arguments a check of one piece of a stream opens with, lines or
+// rows alike, tested in one order so that both name the same fault first:
+// the results' places, the count of bytes used, the state, then the piece,
+// handed back as a view.
+template <typename State, typename Result>
+int TakePieceArguments(State* state, const char* chunk, size_t length, size_t* consumed, Result* results,
+                       size_t resultSize, size_t capacity, size_t* written, std::string_view& piece)
+{
+    if (consumed != nullptr)
+        *consumed = 0;
+    const int places = CheckResultPlaces(results, resultSize, capacity, written);
+    if (places != VARNOLT_OK)
+        return places;
+    if (consumed == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (state == nullptr)
+        return VARNOLT_NULL_LINES;
+    return GivenText(chunk, length, piece);
 }
 
 // Writes a line's result into the caller's array, and keeps the text of a
@@ -528,19 +551,6 @@ void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
     out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
 }
 
-int CheckRecordPlaces(varnolt_record* results, size_t resultSize, size_t capacity, size_t* written)
-{
-    if (written != nullptr)
-        *written = 0;
-    if (results == nullptr || written == nullptr)
-        return VARNOLT_NULL_OUTPUT;
-    if (resultSize < sizeof(varnolt_record))
-        return VARNOLT_BAD_STRUCT_SIZE;
-    if (capacity == 0)
-        return VARNOLT_BUFFER_TOO_SMALL;
-    return VARNOLT_OK;
-}
-
 // Hands each row to the caller's array; the header to the state.
 auto RowTaker(varnolt_columns& state, varnolt_record* results, size_t resultSize, size_t& made)
 {
@@ -683,21 +693,12 @@ int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, 
                         varnolt_line* results, size_t result_size, size_t capacity, size_t* written)
 {
     return Guarded([&]() -> int {
-        if (consumed != nullptr)
-            *consumed = 0;
-        const int places = CheckResultPlaces(results, result_size, capacity, written);
-        if (places != VARNOLT_OK)
-            return places;
-        if (consumed == nullptr)
-            return VARNOLT_NULL_OUTPUT;
-        if (lines == nullptr)
-            return VARNOLT_NULL_LINES;
-        if (chunk == nullptr && length != 0)
-            return VARNOLT_NULL_TEXT;
-        if (!IsPossibleLength(length))
-            return VARNOLT_TEXT_TOO_LONG;
+        std::string_view rest;
+        const int given =
+            TakePieceArguments(lines, chunk, length, consumed, results, result_size, capacity, written, rest);
+        if (given != VARNOLT_OK)
+            return given;
         varnolt_lines& state = *lines;
-        std::string_view rest(chunk == nullptr ? "" : chunk, length);
         std::string_view leftover;
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
@@ -850,23 +851,14 @@ int varnolt_columns_check(varnolt_columns* columns, const char* chunk, size_t le
                           varnolt_record* results, size_t result_size, size_t capacity, size_t* written)
 {
     return Guarded([&]() -> int {
-        if (consumed != nullptr)
-            *consumed = 0;
-        const int places = CheckRecordPlaces(results, result_size, capacity, written);
-        if (places != VARNOLT_OK)
-            return places;
-        if (consumed == nullptr)
-            return VARNOLT_NULL_OUTPUT;
-        if (columns == nullptr)
-            return VARNOLT_NULL_LINES;
-        if (chunk == nullptr && length != 0)
-            return VARNOLT_NULL_TEXT;
-        if (!IsPossibleLength(length))
-            return VARNOLT_TEXT_TOO_LONG;
+        std::string_view rest;
+        const int given =
+            TakePieceArguments(columns, chunk, length, consumed, results, result_size, capacity, written, rest);
+        if (given != VARNOLT_OK)
+            return given;
         varnolt_columns& state = *columns;
         if (state.Stopped != VARNOLT_OK)
             return state.Stopped;
-        std::string_view rest(chunk == nullptr ? "" : chunk, length);
         std::string_view leftover;
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
@@ -895,7 +887,7 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
                            size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckRecordPlaces(results, result_size, capacity, written);
+        const int places = CheckResultPlaces(results, result_size, capacity, written);
         if (places != VARNOLT_OK)
             return places;
         if (columns == nullptr)
