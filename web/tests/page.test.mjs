@@ -768,8 +768,9 @@ describe('privacy and reach', () => {
         // any number of a form is and a section learnt to mask files: the
         // library's identification and masking weigh some 5 KiB of
         // WebAssembly, and their words and the masking part some 4 KiB of
-        // script. A clerk told that a pasted number is a mainland permit,
-        // not an ID of the wrong length, gains more than those bytes cost.
+        // script (and the CSV reader's places of fields some 2 KiB more).
+        // A clerk told that a pasted number is a mainland permit, not an
+        // ID of the wrong length, gains more than those bytes cost.
         assert.ok(gzipped <= 68 * 1024, `${gzipped} bytes gzipped`);
         const { page } = await openPage(t);
         // Reloads, as a returning reader gets the page, with the browser
