@@ -1,14 +1,21 @@
 #pragma once
 
-// The business numbers every front end is tested on, worked out by hand
-// from the published rule, apart from any code: weights 1 2 1 2 1 2 4 1,
-// each product's digits summed; the sum a multiple of 5 since 2023, of 10
-// before. A seventh digit 7 makes 28, whose 2 + 8 = 10 counts as 1 or as 0.
-// Faults are given by their JSON codes, which every front end shares.
+// The business numbers every front end is tested on. The table itself is
+// business-numbers.tsv beside this file, which the JavaScript tests read
+// too, so that one table holds every front end to the same cases; this
+// header reads it into rows for GoogleTest. Faults are given by their JSON
+// codes, which every front end shares.
 
 #include "tests/support/NamedCase.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -18,48 +25,110 @@ struct BusinessValidCase : NamedCase {
     bool onlySince2023;
 };
 
-inline const BusinessValidCase businessValidCases[] = {
-    // 0 8 5 9 5 4 2 7: 40
-    {"MultipleOfTenPassesBothRules", "04595257", "04595257", false},
-    // 2 4 2 4 2 4 8 2: 28, and 30 with a 4 last
-    {"RepeatedDigitsMultipleOfTen", "22222224", "22222224", false},
-    // 40 less the last 5: 35
-    {"MultipleOfFiveOnlySince2023", "04595252", "04595252", true},
-    {"RepeatedDigitsOnlySince2023", "22222229", "22222229", true},
-    {"LoneFiveOnlySince2023", "00000005", "00000005", true},
-    // 1 0 4 1 8 1 (28) and a last digit: 15 with it, so 16 or 15 with 28
-    {"SevenWithZeroSumBothRules", "10458575", "10458575", false},   // 21 or 20
-    {"SevenWithOneSumBothRules", "10458574", "10458574", false},    // 20 or 19
-    {"SevenWithZeroSumOnlySince2023", "10458570", "10458570", true}, // 16 or 15
-    {"SevenWithOneSumOnlySince2023", "10458579", "10458579", true},  // 25 or 24
-    {"FullWidthDigits", "０４５９５２５７", "04595257", false},
-    {"FullWidthAmongAscii", "0459５2５2", "04595252", true},
-    {"SurroundingBlanks", " \t04595257\r\n", "04595257", false},
-    {"WideBlanks", "\u300004595257\u00A0", "04595257", false},
-};
-
 struct BusinessInvalidCase : NamedCase {
     std::string text;
     const char* reason;
     int position;
 };
 
-inline const BusinessInvalidCase businessInvalidCases[] = {
-    {"Empty", "", "wrong_length", 0},
-    {"BlanksOnly", " \u3000 ", "wrong_length", 0},
-    {"SevenDigits", "0459525", "wrong_length", 0},
-    {"NineDigits", "045952570", "wrong_length", 0},
-    {"BlankInsideMakesNine", "0459 5257", "wrong_length", 0},
-    {"AnIdNumber", "A123456789", "wrong_length", 0},
-    {"LetterFirst", "A4595257", "not_a_digit", 1},
-    {"LetterLast", "0459525A", "not_a_digit", 8},
-    {"BlankInside", "0459 257", "not_a_digit", 5},
-    {"PositionCountsCharacters", "０４５９x２５７", "not_a_digit", 5},
-    {"ArabicIndicDigit", "\u06604595257", "not_a_digit", 1},
-    {"SumOfFortyOne", "04595258", "wrong_check_sum", 0},
-    {"RepeatedDigitsSumTwentyEight", "22222222", "wrong_check_sum", 0},
-    {"SevenNeitherSumQualifies", "10458572", "wrong_check_sum", 0}, // 18 or 17
-    {"SevenCountedAsTenIsWrong", "12345678", "wrong_check_sum", 0}, // 33 or 32, not 42
+namespace businesstable {
+
+struct Rows {
+    std::vector<BusinessValidCase> valid;
+    std::vector<BusinessInvalidCase> invalid;
 };
+
+// Rows hold names as C strings, so the table's texts live as long as the
+// program.
+inline const char* Kept(std::string text)
+{
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text)).c_str();
+}
+
+inline void AppendUtf8(std::string& out, std::uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A text field with its escapes turned into the characters they name.
+inline std::string Unescaped(std::string_view field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const char escape = field[++i];
+        if (escape == 'u') {
+            AppendUtf8(text, static_cast<std::uint32_t>(std::stoul(std::string(field.substr(i + 1, 4)), nullptr, 16)));
+            i += 4;
+        } else {
+            text += escape == 't' ? '\t' : escape == 'r' ? '\r' : escape == 'n' ? '\n' : escape;
+        }
+    }
+    return text;
+}
+
+inline std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\t')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+inline Rows Read()
+{
+    const std::string file = VARNOLT_TEST_SUPPORT "/business-numbers.tsv";
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("cannot read the business-number table ").append(file));
+    Rows rows;
+    std::string line;
+    bool heading = true;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (heading) {
+            heading = false;
+            continue;
+        }
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() != 6)
+            throw std::runtime_error(std::string("a row of ").append(file).append(" has other than six fields: ").append(line));
+        const char* name = Kept(fields[0]);
+        if (fields[4].empty())
+            rows.valid.push_back({{name}, Unescaped(fields[1]), fields[2], fields[3] == "2023"});
+        else
+            rows.invalid.push_back({{name}, Unescaped(fields[1]), Kept(fields[4]), std::stoi(fields[5])});
+    }
+    return rows;
+}
+
+inline const Rows& Table()
+{
+    static const Rows rows = Read();
+    return rows;
+}
+
+} // namespace businesstable
+
+inline const std::vector<BusinessValidCase> businessValidCases = businesstable::Table().valid;
+inline const std::vector<BusinessInvalidCase> businessInvalidCases = businesstable::Table().invalid;
 
 } // namespace testsupport

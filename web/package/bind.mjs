@@ -54,6 +54,10 @@ const Exports = [
     '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
     '_varnolt_columns_header_count', '_varnolt_columns_header_name', '_varnolt_columns_report',
     '_varnolt_columns_report_text',
+    '_varnolt_read_business', '_varnolt_is_valid_business', '_varnolt_business_reason_code', '_varnolt_identify',
+    '_varnolt_type_code', '_varnolt_mask',
+    // The package's alone: the page's module leaves them out.
+    '_varnolt_generate_business', '_varnolt_find', '_varnolt_pseudonymize',
 ];
 
 export function bind(module) {
@@ -62,14 +66,19 @@ export function bind(module) {
     // module's first call of each export replaces a stand-in with the
     // export itself, so each is called once, with nothing to work on (every
     // one of them takes zeros), before it is taken.
-    for (const name of Exports) {
+    const present = Exports.filter((name) => typeof module[name] === 'function');
+    for (const name of present) {
         const result = module[name](0, 0, 0, 0, 0, 0, 0, 0);
         if (name === '_malloc')
             module._free(result);
         if (name === '_varnolt_lines_new')
             module._varnolt_lines_free(result);
     }
-    const m = Object.fromEntries(Exports.map((name) => [name, module[name]]));
+    const m = Object.fromEntries(present.map((name) => [name, module[name]]));
+    const requireExport = (name, what) => {
+        if (m[name] === undefined)
+            throw new TypeError(`${what}: not in this build of the rules`);
+    };
     let u8 = module.HEAPU8;
     let i32 = module.HEAP32;
     let u32 = module.HEAPU32;
@@ -794,6 +803,250 @@ export function bind(module) {
         }
     };
 
+    // Business numbers (統一編號), read and made by the module.
+    const BusinessReading = layout.varnolt_business_reading;
+    const BusinessGeneration = layout.varnolt_business_generation;
+    const businessReasons = codes(m._varnolt_business_reason_code, layout.business_reason.last + 1);
+    const businessReading = allocate(BusinessReading.size, 'load');
+    unsignedWords()[businessReading >> 2] = BusinessReading.size;
+    const businessField = (field) => words()[(businessReading + BusinessReading[field]) >> 2];
+
+    const isValidBusiness = (text) => {
+        const length = put(text, 'isValidBusiness');
+        return m._varnolt_is_valid_business(scratch, length) === 1;
+    };
+
+    const readBusiness = (text) => {
+        const length = put(text, 'readBusiness');
+        m._varnolt_read_business(scratch, length, businessReading);
+        const valid = businessField('valid') === 1;
+        const at = businessReading + BusinessReading.number;
+        return {
+            valid,
+            number: valid ? decoder.decode(bytes().subarray(at, at + layout.business.size - 1)) : null,
+            reason: businessReasons[businessField('reason')],
+            position: businessField('position') || null,
+            onlySince2023: businessField('only_since_2023') === 1,
+        };
+    };
+
+    const generateBusiness = (options = {}) => {
+        const what = 'generateBusiness';
+        requireExport('_varnolt_generate_business', what);
+        const { count = 1, seed, unique = false, oldRule = false } = optionsOf(options, BusinessGenerateOptions, what);
+        if (!Number.isSafeInteger(count) || count < 0 || count > MaxCount)
+            throw new RangeError(`${what}: count must be a whole number from 0 to ${MaxCount}, not ${String(count)}`);
+        for (const [name, value] of [['unique', unique], ['oldRule', oldRule]])
+            if (typeof value !== 'boolean')
+                throw new TypeError(`${what}: ${name} must be true or false, not ${String(value)}`);
+        const seedValue = seedOf(seed, what);
+        const size = layout.business.size;
+        const block = allocate(BusinessGeneration.size + count * size, what);
+        try {
+            const w = unsignedWords();
+            bytes().fill(0, block, block + BusinessGeneration.size);
+            w[block >> 2] = BusinessGeneration.size;
+            w[(block + BusinessGeneration.unique) >> 2] = unique ? 1 : 0;
+            w[(block + BusinessGeneration.old_rule_too) >> 2] = oldRule ? 1 : 0;
+            w[(block + BusinessGeneration.seed) >> 2] = Number(seedValue & 0xFFFFFFFFn);
+            w[(block + BusinessGeneration.seed + 4) >> 2] = Number(seedValue >> 32n);
+            const out = block + BusinessGeneration.size;
+            const status = m._varnolt_generate_business(block, count, out, count * size);
+            if (status !== 0)
+                throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+            const numbers = decoder.decode(bytes().subarray(out, out + count * size)).split('\0');
+            numbers.length = count;
+            return numbers;
+        } finally {
+            m._free(block);
+        }
+    };
+
+    // What a text is: every type it has the shape of, most likely first.
+    const Identification = layout.varnolt_identification;
+    const Identity = layout.varnolt_identity;
+    const types = codes(m._varnolt_type_code, layout.type.last + 1);
+    const checks = [];
+    for (const [name, value] of Object.entries(layout.check))
+        checks[value] = name;
+    const identification = allocate(Identification.size, 'load');
+    unsignedWords()[identification >> 2] = Identification.size;
+    const identify = (text) => {
+        const length = put(text, 'identify');
+        m._varnolt_identify(scratch, length, identification);
+        const heap = bytes();
+        const fields = words();
+        const found = [];
+        for (let i = 0; i < unsignedWords()[(identification + Identification.count) >> 2]; ++i) {
+            const at = identification + Identification.types + i * Identity.size;
+            const expected = heap[at + Identity.expected_check];
+            found.push({
+                type: types[fields[(at + Identity.type) >> 2]],
+                check: checks[fields[(at + Identity.check) >> 2]],
+                expectedCheck: expected === 0 ? null : String.fromCharCode(expected),
+                onlySince2023: fields[(at + Identity.only_since_2023) >> 2] === 1,
+                leadingZeroLost: fields[(at + Identity.leading_zero_lost) >> 2] === 1,
+            });
+        }
+        return found;
+    };
+
+    // A text of any size, or a file's bytes, put into the module's memory
+    // with room bytes to spare after it; its UTF-8 is given back too, for
+    // find to count characters in.
+    const putLarge = (input, what, room) => {
+        let encoded;
+        if (typeof input === 'string') {
+            requireText(input, what, MaxListLength);
+            requireWellFormed(input, what);
+            encoded = encoder.encode(input);
+        } else if (input instanceof Uint8Array) {
+            if (input.length > MaxListLength * 3)
+                throw new RangeError(`${what}: ${input.length} bytes, more than the ${MaxListLength * 3} allowed`);
+            encoded = input;
+        } else {
+            throw new TypeError(`${what}: expected a string or a Uint8Array, got ${input === null ? 'null' : typeof input}`);
+        }
+        const at = allocate(encoded.length + room, what);
+        bytes().set(encoded, at);
+        return { at, length: encoded.length, encoded };
+    };
+
+    // The result of mask or pseudonymize, in the form the input came in.
+    const rewritten = (input, out, length) => {
+        const result = bytes().subarray(out, out + length);
+        return typeof input === 'string' ? decoder.decode(result) : result.slice();
+    };
+
+    const flagsOf = (validOnly, what, more = []) => {
+        let flags = 0;
+        for (const [name, value, flag] of [['validOnly', validOnly, layout.flag.valid_only], ...more]) {
+            if (typeof value !== 'boolean')
+                throw new TypeError(`${what}: ${name} must be true or false, not ${String(value)}`);
+            flags |= value ? flag : 0;
+        }
+        return flags;
+    };
+
+    // Every number in a text, where it stands as JavaScript counts (so
+    // that text.slice(index, index + length) is the number), whatever its
+    // check digit says.
+    const Found = layout.varnolt_found;
+    const find = (text, options = {}) => {
+        const what = 'find';
+        requireExport('_varnolt_find', what);
+        if (typeof text !== 'string')
+            throw new TypeError(`${what}: expected a string, got ${text === null ? 'null' : typeof text}`);
+        const { validOnly = false } = optionsOf(options, ['validOnly'], what);
+        const flags = flagsOf(validOnly, what);
+        const { at, length, encoded } = putLarge(text, what, 8);
+        let results = 0;
+        try {
+            const countAt = at + ((length + 3) & ~3);
+            const call = (capacity) => {
+                const status = m._varnolt_find(at, length, flags, results, Found.size, capacity, countAt);
+                if (status !== 0)
+                    throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+                return unsignedWords()[countAt >> 2];
+            };
+            const count = call(0);
+            if (count === 0)
+                return [];
+            results = allocate(count * Found.size, what);
+            call(count);
+            const heap = bytes();
+            const w = unsignedWords();
+            const numbers = new Array(count);
+            // UTF-16 units counted from the UTF-8, rather than decoded,
+            // which would make a string of every stretch: a character of
+            // four bytes is two units, any other one.
+            let byte = 0;
+            let index = 0;
+            const unitsTo = (end) => {
+                for (; byte < end; ++byte) {
+                    const b = encoded[byte];
+                    index += (b & 0xC0) === 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+                }
+                return index;
+            };
+            for (let i = 0; i < count; ++i) {
+                const record = results + i * Found.size;
+                const offset = w[(record + Found.offset) >> 2];
+                const start = unitsTo(offset);
+                const end = unitsTo(offset + w[(record + Found.length) >> 2]);
+                numbers[i] = {
+                    text: text.slice(start, end),
+                    index: start,
+                    length: end - start,
+                    valid: heap[record + Found.valid] === 1,
+                    kind: kinds[heap[record + Found.kind]],
+                };
+            }
+            return numbers;
+        } finally {
+            m._free(results);
+            m._free(at);
+        }
+    };
+
+    const mask = (input, options = {}) => {
+        const what = 'mask';
+        const { keepFirst = 6, keepLast = 0, validOnly = false } = optionsOf(options, ['keepFirst', 'keepLast', 'validOnly'], what);
+        for (const [name, value] of [['keepFirst', keepFirst], ['keepLast', keepLast]])
+            if (!Number.isSafeInteger(value) || value < 0)
+                throw new RangeError(`${what}: ${name} must be a whole number from 0, not ${String(value)}`);
+        const flags = flagsOf(validOnly, what);
+        const { at, length } = putLarge(input, what, 0);
+        let out = 0;
+        try {
+            out = allocate(length + 1, what);
+            // A count past ten is passed as ten, which the module refuses
+            // as it refuses any pair that hides nothing, rather than
+            // wrapped into a C int.
+            const status = m._varnolt_mask(at, length, Math.min(keepFirst, 10), Math.min(keepLast, 10), flags, out, length + 1);
+            if (status === Status.bad_option)
+                throw new RangeError(`${what}: keepFirst and keepLast must leave a character hidden, not ${keepFirst} and ${keepLast}`);
+            if (status !== 0)
+                throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+            return rewritten(input, out, length);
+        } finally {
+            m._free(out);
+            m._free(at);
+        }
+    };
+
+    const pseudonymize = (input, key, options = {}) => {
+        const what = 'pseudonymize';
+        requireExport('_varnolt_pseudonymize', what);
+        if (!(key instanceof Uint8Array))
+            throw new TypeError(`${what}: the key must be a Uint8Array or a Buffer of its bytes`);
+        const { reverse = false, keepRegion = false, validOnly = false } =
+            optionsOf(options, ['reverse', 'keepRegion', 'validOnly'], what);
+        const flags = flagsOf(validOnly, what, [['reverse', reverse, layout.flag.reverse],
+            ['keepRegion', keepRegion, layout.flag.keep_region]]);
+        const { at, length } = putLarge(input, what, 0);
+        let out = 0;
+        let keyAt = 0;
+        try {
+            out = allocate(length + 1, what);
+            keyAt = allocate(Math.max(key.length, 1), what);
+            bytes().set(key, keyAt);
+            const status = m._varnolt_pseudonymize(keyAt, key.length, at, length, flags, out, length + 1);
+            if (status === Status.bad_key)
+                throw new RangeError(`${what}: the key has ${key.length} bytes; AES takes 16, 24 or 32`);
+            if (status !== 0)
+                throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+            return rewritten(input, out, length);
+        } finally {
+            // The key leaves no copy behind in memory another call reuses.
+            if (keyAt !== 0)
+                bytes().fill(0, keyAt, keyAt + key.length);
+            m._free(keyAt);
+            m._free(out);
+            m._free(at);
+        }
+    };
+
     const regionTextsByLetter = new Map(regions.map((region, position) => [region.letter, regionTexts[position]]));
     const heapInUse = () => m._varnolt_web_heap_in_use();
 
@@ -810,8 +1063,29 @@ export function bind(module) {
         heapInUse,
         readColumn,
         columnReader: (options) => columnReader(options),
+        isValidBusiness,
+        readBusiness,
+        generateBusiness,
+        identify,
+        find,
+        mask,
+        pseudonymize,
     });
 }
+
+// Checks that options are an object of known names; gives them back.
+function optionsOf(options, known, what) {
+    if (options === null || typeof options !== 'object')
+        throw new TypeError(`${what}: expected an object of options`);
+    const unknown = Object.keys(options).filter((name) => !known.includes(name));
+    if (unknown.length > 0)
+        throw new TypeError(`${what}: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
+            `the options are ${known.join(', ')}`);
+    return options;
+}
+
+// The options generateBusiness knows: oldRule is the companion's --old-rule.
+const BusinessGenerateOptions = ['count', 'seed', 'unique', 'oldRule'];
 
 // The options readColumn knows, as the companion's --column, --header and
 // --delimiter, and the file's name that chooses the delimiter when none is.
@@ -848,14 +1122,14 @@ function regionLetters(wanted) {
     return text;
 }
 
-function seedOf(seed) {
+function seedOf(seed, what = 'generate') {
     if (seed === undefined)
         return randomSeed();
     if (typeof seed === 'number' && Number.isSafeInteger(seed) && seed >= 0)
         return BigInt(seed);
     if (typeof seed === 'bigint' && seed >= 0n && seed < 1n << 64n)
         return seed;
-    throw new RangeError(`generate: seed must be a whole number from 0 to 2^64 - 1, not ${String(seed)}`);
+    throw new RangeError(`${what}: seed must be a whole number from 0 to 2^64 - 1, not ${String(seed)}`);
 }
 
 function randomSeed() {

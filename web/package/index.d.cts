@@ -158,6 +158,84 @@ export interface ColumnReader {
     readonly header: string[] | null;
 }
 
+/** Why a text is no business number (統一編號). */
+export type BusinessReason = 'wrong_length' | 'not_a_digit' | 'wrong_check_sum';
+
+/** What reading a text as a business number found. */
+export interface BusinessReading {
+    valid: boolean;
+    /** Eight ASCII digits; null unless valid. */
+    number: string | null;
+    reason: BusinessReason | null;
+    /** The 1-based character of the first non-digit; null otherwise. */
+    position: number | null;
+    /** Valid under the rule since 1 April 2023 only: a system that still follows the older rule refuses it. */
+    onlySince2023: boolean;
+}
+
+export interface BusinessGenerateOptions {
+    /** How many numbers, 0 to 1,000,000; 1 when left out. */
+    count?: number;
+    /** The same seed gives the same numbers as `varnolt-cli generate --type ubn --seed`. */
+    seed?: number | bigint;
+    /** Never the same number twice in one call; false when left out. */
+    unique?: boolean;
+    /** Only numbers the rule before 2023 takes too, as `--old-rule`; false when left out. */
+    oldRule?: boolean;
+}
+
+export type NumberType =
+    | 'national_id'
+    | 'resident_certificate'
+    | 'legacy_resident_certificate'
+    | 'business_number'
+    | 'citizen_digital_certificate'
+    | 'mobile_barcode'
+    | 'donation_code'
+    | 'mainland_residence_permit'
+    | 'mainland_identity_card';
+
+/** One type a text has the shape of, and what that type's check says of it. */
+export interface Identity {
+    type: NumberType;
+    /** 'no_check_digit' for a type that carries none: only the shape is known. */
+    check: 'no_check_digit' | 'passes' | 'fails';
+    /** The check character an ID or a mainland number should end with; null for other types. */
+    expectedCheck: string | null;
+    /** A valid business number that the rule before 2023 refuses. */
+    onlySince2023: boolean;
+    /** Seven digits that are a valid business number once a lost leading 0 is back. */
+    leadingZeroLost: boolean;
+}
+
+/** A number found in a text: text.slice(index, index + length) is it. */
+export interface FoundNumber {
+    text: string;
+    index: number;
+    length: number;
+    /** Whether its check digit holds. */
+    valid: boolean;
+    kind: Kind;
+}
+
+export interface MaskOptions {
+    /** Characters left readable at the start; 6 when left out, so A12345****. */
+    keepFirst?: number;
+    /** Characters left readable at the end; 0 when left out. At least one of ten stays hidden. */
+    keepLast?: number;
+    /** Only numbers whose check digit holds; false when left out. */
+    validOnly?: boolean;
+}
+
+export interface PseudonymizeOptions {
+    /** Turns pseudonyms made with the same key back into the numbers. */
+    reverse?: boolean;
+    /** The pseudonym keeps the region letter, as `--keep region`. */
+    keepRegion?: boolean;
+    /** Only numbers whose check digit holds. */
+    validOnly?: boolean;
+}
+
 export interface Varnolt {
     /** The version of the rules, as `varnolt-cli --version` prints it. */
     readonly version: string;
@@ -187,6 +265,25 @@ export interface Varnolt {
     readColumn(input: string | Uint8Array, options?: ColumnOptions): ColumnResult;
     /** The same column read a piece at a time, for a file too large to hold; call finish() or release(). */
     columnReader(options?: ColumnReaderOptions): ColumnReader;
+    /** Whether a text is a valid business number (統一編號) under the rule since 2023; blanks around it and full-width digits are accepted. */
+    isValidBusiness(text: string): boolean;
+    readBusiness(text: string): BusinessReading;
+    /** Valid business numbers for test data; throws a TypeError naming any option it does not know. */
+    generateBusiness(options?: BusinessGenerateOptions): string[];
+    /** Every type the text has the shape of, most likely first; empty for none. */
+    identify(text: string): Identity[];
+    /** Every ID-shaped number of a text standing as a word of its own, whatever its check digit. */
+    find(text: string, options?: { validOnly?: boolean }): FoundNumber[];
+    /** The text with every number masked and all else as it was; bytes in, bytes out. */
+    mask(input: string, options?: MaskOptions): string;
+    mask(input: Uint8Array, options?: MaskOptions): Uint8Array;
+    /**
+     * The text with every number replaced by its pseudonym under the key
+     * (16, 24 or 32 bytes), the same as `varnolt-cli pseudonymize --key`
+     * gives with a key file of those bytes; all else as it was.
+     */
+    pseudonymize(input: string, key: Uint8Array, options?: PseudonymizeOptions): string;
+    pseudonymize(input: Uint8Array, key: Uint8Array, options?: PseudonymizeOptions): Uint8Array;
 }
 
 export function load(): Promise<Varnolt>;

@@ -48,6 +48,63 @@ function detailsText(reading) {
     return parts.join('，');
 }
 
+// The types of number a text can look like, as a clerk calls them.
+const typeNames = {
+    business_number: '統一編號',
+    citizen_digital_certificate: '自然人憑證號碼',
+    mobile_barcode: '電子發票手機條碼',
+    donation_code: '電子發票捐贈碼',
+    mainland_residence_permit: '大陸核發的港澳台居民居住證號碼',
+    mainland_identity_card: '大陸居民身分證號碼',
+};
+const idTypes = ['national_id', 'resident_certificate', 'legacy_resident_certificate'];
+
+// Why a business number is wrong, in plain words.
+function businessReasonText(reading) {
+    switch (reading.reason) {
+    case 'wrong_length': return '長度不對：統一編號是 8 個數字';
+    case 'not_a_digit': return `第 ${reading.position} 個字不是數字`;
+    case 'wrong_check_sum': return '不符合統一編號的檢查規則，可能打錯了';
+    default: return '';
+    }
+}
+
+// One type a text looks like, and what that type's check says of it.
+function typeText(type, business) {
+    const name = typeNames[type.type];
+    if (type.type === 'business_number') {
+        if (type.leadingZeroLost)
+            return `少了開頭 0 的${name}，補上 0 就正確`;
+        if (type.check === 'fails')
+            return `${name}，錯誤!（${businessReasonText(business)}）`;
+        return type.onlySince2023 ? `${name}，正確!（依 2023 年 4 月起的新規則才正確，舊的系統可能不接受）` : `${name}，正確!`;
+    }
+    if (type.check === 'no_check_digit')
+        return `${name}的格式（這種號碼沒有檢查碼，只能看格式）`;
+    if (type.check === 'passes')
+        return `${name}，檢查碼正確`;
+    return type.expectedCheck ? `${name}，檢查碼不對，應該是 ${type.expectedCheck}` : `${name}，檢查碼不對`;
+}
+
+// The single box's verdict on any text: an ID as the window judges it;
+// a business number, or a number that only looks like an ID, said to be
+// what it is. Gives the words and whether they tell of a fault.
+function verdictOf(v, text) {
+    const reading = v.read(text);
+    if (reading.valid)
+        return [`身份證字號正確!（${detailsText(reading)}）`, false];
+    const types = v.identify(text);
+    const business = v.readBusiness(text);
+    if (types.length === 0 || idTypes.includes(types[0].type)) {
+        const asBusiness = types.length === 0 && business.reason === 'not_a_digit' ? `；若是統一編號，${businessReasonText(business)}` : '';
+        return [`身份證字號錯誤!（${reasonText(reading)}）${asBusiness}`, true];
+    }
+    const [first, ...others] = types;
+    const lookAlike = first.type.startsWith('mainland_') ? '這不是台灣的身份證字號：' : '';
+    const words = lookAlike + '這是' + typeText(first, business) + others.map((type) => `；也可能是${typeText(type, business)}`).join('');
+    return [words, first.check === 'fails'];
+}
+
 // Why a text could not be checked at all, in plain words: the package
 // refuses what no UTF-8 text can carry and what is far too long to be a
 // number or a list.
@@ -114,21 +171,15 @@ async function start() {
     const check = () => {
         say('');
         if (number.value.trim() === '') {
-            say('請先輸入身份證字號', true);
+            say('請先輸入身份證字號或統一編號', true);
             number.focus();
             return;
         }
-        let reading;
         try {
-            reading = v.read(number.value);
+            say(...verdictOf(v, number.value));
         } catch (error) {
             say(`無法檢驗：${unreadableText(error)}`, true);
-            return;
         }
-        if (reading.valid)
-            say(`身份證字號正確!（${detailsText(reading)}）`);
-        else
-            say(`身份證字號錯誤!（${reasonText(reading)}）`, true);
     };
     $('check').addEventListener('click', check);
     number.addEventListener('keydown', (event) => {
@@ -154,6 +205,7 @@ async function start() {
     });
 
     setUpList($, v);
+    setUpMask($, v);
     $('main').removeAttribute('aria-busy');
     performance.mark('varnolt-ready');
 }
@@ -429,6 +481,155 @@ function setUpList($, v) {
         event.preventDefault();
         checkFile(event.dataTransfer.files[0]);
     });
+}
+
+// The masking part: a pasted text, or a chosen or dropped file, comes
+// back with every number masked and every other byte as it was, to be
+// downloaded. A file is masked as bytes, so that nothing but the numbers
+// changes even where it is not UTF-8; a UTF-16 file, which the module
+// does not read, goes through the browser's decoder and back.
+function setUpMask($, v) {
+    const input = $('mask-input');
+    const chooser = $('mask-file');
+    const keepFirst = $('keep-first');
+    const keepLast = $('keep-last');
+    const validOnly = $('mask-valid-only');
+    const summary = $('mask-summary');
+    const result = $('mask-result');
+    const output = $('mask-output');
+    const download = $('mask-download');
+    for (let keep = 0; keep < 10; ++keep) {
+        keepFirst.add(new Option(String(keep), String(keep), false, keep === 6));
+        keepLast.add(new Option(String(keep), String(keep), false, keep === 0));
+    }
+
+    let file = null; // { name, bytes } of the file taken, until the box is typed in
+    let masked = null; // { name, blob } to download
+    let address = null;
+
+    const options = () => ({ keepFirst: Number(keepFirst.value), keepLast: Number(keepLast.value), validOnly: validOnly.checked });
+    const say = (text) => {
+        summary.textContent = text;
+    };
+
+    const maskFile = ({ name, bytes }) => {
+        const encoding = encodingOf(bytes);
+        if (encoding !== 'utf-8') {
+            const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
+            const out = v.mask(text, options());
+            return { text: out, count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
+        }
+        const out = v.mask(bytes, options());
+        let note = '';
+        try {
+            new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+        } catch {
+            note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
+        }
+        const text = new TextDecoder().decode(out);
+        return { text, count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
+    };
+
+    const run = () => {
+        result.hidden = true;
+        masked = null;
+        const keep = options();
+        if (keep.keepFirst + keep.keepLast >= 10) {
+            say('前面和後面保留的字數加起來要少於 10，才遮得到東西');
+            return;
+        }
+        if (file === null && input.value === '') {
+            say('請先貼上文字，或選擇要遮蔽的檔案');
+            input.focus();
+            return;
+        }
+        let done;
+        try {
+            if (file !== null) {
+                done = maskFile(file);
+            } else {
+                const text = v.mask(input.value, keep);
+                done = { text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) };
+            }
+        } catch (error) {
+            say(error instanceof TypeError && !/lone surrogate/.test(error.message) ? '無法遮蔽：檔案的 UTF-16 有誤' : `無法遮蔽：${unreadableText(error)}`);
+            return;
+        }
+        const name = file === null ? '遮蔽.txt' : file.name.replace(/(\.[^.]*)?$/, '-遮蔽$1');
+        masked = { name, blob: new Blob([done.bytes], { type: 'application/octet-stream' }) };
+        const shown = done.text.length > PreviewLength ? `${done.text.slice(0, PreviewLength)}\n…` : done.text;
+        output.value = shown;
+        result.hidden = false;
+        const counted = done.count === 0 ? '沒有找到要遮蔽的號碼' : `遮蔽了 ${done.count} 個號碼`;
+        const where = file === null ? '' : `${file.name}：`;
+        say(`${where}${counted}。${done.note ?? ''}`);
+    };
+
+    const take = async (chosen) => {
+        file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()) };
+        input.value = '';
+        run();
+    };
+    $('mask').addEventListener('click', run);
+    input.addEventListener('input', () => {
+        file = null;
+    });
+    chooser.addEventListener('change', () => {
+        if (chooser.files.length > 0)
+            take(chooser.files[0]);
+        chooser.value = '';
+    });
+    input.addEventListener('dragover', (event) => event.preventDefault());
+    input.addEventListener('drop', (event) => {
+        if (event.dataTransfer.files.length === 0)
+            return;
+        event.preventDefault();
+        take(event.dataTransfer.files[0]);
+    });
+    download.addEventListener('click', () => {
+        if (masked === null)
+            return;
+        if (address)
+            URL.revokeObjectURL(address);
+        address = URL.createObjectURL(masked.blob);
+        const link = document.createElement('a');
+        link.href = address;
+        link.download = masked.name;
+        link.click();
+    });
+}
+
+// How many numbers a mask hid, from the text before and after: each
+// number masked is one unbroken run of changed characters (a letter or a
+// digit became a mark), and two numbers never touch, so the runs are the
+// numbers. Counting them costs a loop, where finding the numbers again
+// would make an object of each, which a file of a million takes seconds
+// over.
+function maskedCount(before, after) {
+    let count = 0;
+    let changed = false;
+    for (let i = 0; i < before.length; ++i) {
+        const differs = before.charCodeAt(i) !== after.charCodeAt(i);
+        if (differs && !changed)
+            ++count;
+        changed = differs;
+    }
+    return count;
+}
+
+// The box shows this much of a masked text; the download holds all of it.
+const PreviewLength = 100_000;
+
+// A text as UTF-16 bytes in the given order, with its byte-order mark,
+// as the file it came from was.
+function utf16Bytes(text, encoding) {
+    const bytes = new Uint8Array((text.length + 1) * 2);
+    const view = new DataView(bytes.buffer);
+    const little = encoding === 'utf-16le';
+    view.setUint16(0, 0xFEFF, little);
+    for (let i = 0; i < text.length; ++i)
+        view.setUint16(2 + i * 2, text.charCodeAt(i), little);
+    return bytes;
 }
 
 function countsText({ lines, wrong, blank, table }) {

@@ -54,12 +54,19 @@ test('its types check from an ES module and from CommonJS under node16', () => {
         const lines: LineReadings = v.readLines(numbers.join('\\n'));
         // @ts-expect-error: generate knows no such option
         v.generate({ uniqe: true });
-        console.log(reading.valid, lines.length);
+        const company: BusinessReading = v.readBusiness('04595252');
+        const masked: Uint8Array = v.mask(new Uint8Array(0), { keepLast: 2 });
+        const pseudonymous: string = v.pseudonymize('A123456789', new Uint8Array(16), { reverse: true });
+        const types: Identity[] = v.identify('4595257');
+        // @ts-expect-error: a key is bytes, not a text
+        v.pseudonymize('A123456789', 'key');
+        console.log(reading.valid, lines.length, company.onlySince2023, masked.length, pseudonymous, types.length);
     `;
     writeFileSync(path.join(project, 'esm.mts'),
-        `import load, { type Reading, type LineReadings } from 'varnolt';\n${consumer}\nexport {};\n`);
+        `import load, { type Reading, type LineReadings, type BusinessReading, type Identity } from 'varnolt';\n` +
+        `${consumer}\nexport {};\n`);
     writeFileSync(path.join(project, 'cjs.cts'),
-        `import { load, type Reading, type LineReadings } from 'varnolt';\n` +
+        `import { load, type Reading, type LineReadings, type BusinessReading, type Identity } from 'varnolt';\n` +
         `async function main() {\n${consumer}\n}\nvoid main();\n`);
     writeFileSync(path.join(project, 'tsconfig.json'), JSON.stringify({
         compilerOptions: { module: 'node16', moduleResolution: 'node16', target: 'es2022', strict: true, noEmit: true,

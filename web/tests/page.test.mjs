@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { loadBuiltPackage, mixedList, root, runCompanion, watchMemory, webBuild } from './support.mjs';
+import { businessTable, loadBuiltPackage, mixedList, root, runCompanion, watchMemory, webBuild } from './support.mjs';
 
 const v = await loadBuiltPackage();
 const pageFolder = path.join(webBuild, 'page');
@@ -160,13 +160,13 @@ describe('the window\'s part', () => {
             assert.equal(await verdict(page).textContent(), expected, name);
         }
         assert.deepEqual(errors, []);
-        // Pasted, the long text is cut to a number's length.
+        // Pasted, the long text is cut to the longest number's length.
         await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: origin(pageServer) });
         await page.evaluate(() => navigator.clipboard.writeText('A123456789'.repeat(7_000)));
         await box.fill('');
         await box.focus();
         await page.keyboard.press('Control+V');
-        assert.equal(await box.inputValue(), 'A123456789');
+        assert.equal(await box.inputValue(), 'A123456789A1234567');
     });
 
     test('copies the number to the clipboard', async (t) => {
@@ -592,6 +592,116 @@ describe('the list part', () => {
     });
 });
 
+describe('business numbers and look-alikes in the number box', () => {
+    const judge = async (page, text) => {
+        await page.getByLabel('身份證字號', { exact: true }).fill(text);
+        await page.getByRole('button', { name: '檢驗', exact: true }).click();
+        return verdict(page).textContent();
+    };
+
+    // The shared table: a valid number says how it is valid, a wrong sum
+    // says so, and a text of the wrong length is judged as an ID.
+    test('the business numbers of the shared table', async (t) => {
+        const { page, errors } = await openPage(t);
+        for (const row of businessTable()) {
+            const said = await judge(page, row.text);
+            if (row.number !== undefined)
+                assert.equal(said, row.onlySince2023 ? '這是統一編號，正確!（依 2023 年 4 月起的新規則才正確，舊的系統可能不接受）'
+                    : '這是統一編號，正確!', row.name);
+            else if (row.reason === 'wrong_check_sum')
+                assert.equal(said, '這是統一編號，錯誤!（不符合統一編號的檢查規則，可能打錯了）', row.name);
+            else if (row.reason === 'not_a_digit')
+                assert.match(said, new RegExp(`^身份證字號錯誤!.*；若是統一編號，第 ${row.position} 個字不是數字$`), row.name);
+            else
+                assert.doesNotMatch(said, /這是統一編號/, row.name);
+        }
+        assert.deepEqual(errors, []);
+    });
+
+    test('says what a number that is no ID is', async (t) => {
+        const { page } = await openPage(t);
+        const cases = [
+            ['830000199001010011', '這不是台灣的身份證字號：這是大陸核發的港澳台居民居住證號碼，檢查碼不對，應該是 2'],
+            ['4595257', '這是電子發票捐贈碼的格式（這種號碼沒有檢查碼，只能看格式）；也可能是少了開頭 0 的統一編號，補上 0 就正確'],
+            ['/AB+-.12', '這是電子發票手機條碼的格式（這種號碼沒有檢查碼，只能看格式）'],
+            ['A123456789', '身份證字號正確!（國民身分證，台北市(A)，男）'],
+        ];
+        for (const [text, expected] of cases)
+            assert.equal(await judge(page, text), expected, text);
+    });
+});
+
+describe('masking', () => {
+    const masking = (page) => page.getByRole('region', { name: '遮蔽' });
+    const save = async (page) => {
+        const [download] = await Promise.all([
+            page.waitForEvent('download'),
+            masking(page).getByRole('button', { name: '下載遮蔽後的檔案' }).click(),
+        ]);
+        return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+    };
+    const text = '客戶 A123456789 已付款；Ｂ２２３４５６７８０ 退件\nxA123456789 C123456780\n';
+
+    test('a pasted text: shown and downloaded as the companion masks it, with a house rule', async (t) => {
+        const { page, errors } = await openPage(t);
+        const part = masking(page);
+        await part.getByLabel('要遮蔽的文字').fill(text);
+        await part.getByLabel('前面保留幾碼').selectOption('1');
+        await part.getByLabel('後面保留幾碼').selectOption('2');
+        await part.getByRole('button', { name: '遮蔽', exact: true }).click();
+        assert.equal(await part.getByRole('status').textContent(), '遮蔽了 3 個號碼。');
+        const expected = runCompanion(['mask', '--keep-first', '1', '--keep-last', '2'], text);
+        assert.equal(await part.getByLabel('遮蔽後').inputValue(), expected.toString());
+        const { name, bytes } = await save(page);
+        assert.equal(name, '遮蔽.txt');
+        assert.deepEqual(bytes, expected);
+        await part.getByLabel('前面保留幾碼').selectOption('6');
+        await part.getByLabel('後面保留幾碼').selectOption('4');
+        await part.getByRole('button', { name: '遮蔽', exact: true }).click();
+        assert.match(await part.getByRole('status').textContent(), /加起來要少於 10/);
+        assert.deepEqual(errors, []);
+    });
+
+    // Every byte but the numbers' stays, in UTF-16 of both orders and in a
+    // file that is no UTF-8 at all, as the companion keeps them.
+    test('chosen and dropped files come back in their own bytes', async (t) => {
+        const { page, errors } = await openPage(t);
+        const part = masking(page);
+        const utf16 = (order) => {
+            const bytes = Buffer.from(`\uFEFF${text}`, 'utf16le');
+            return order === 'le' ? bytes : Buffer.from(bytes).swap16();
+        };
+        const files = [
+            ['list.txt', Buffer.from(text)],
+            ['unicode.csv', utf16('le')],
+            ['big-endian.txt', utf16('be')],
+            ['big5.txt', Buffer.from('\xABQ\xA4\xE1 A123456789\r\n\xA5\x5C B123456780\r\n', 'latin1')],
+        ];
+        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-mask-'));
+        t.after(() => rmSync(folder, { recursive: true }));
+        for (const [index, [name, bytes]] of files.entries()) {
+            const file = path.join(folder, name);
+            writeFileSync(file, bytes);
+            if (index % 2 === 0) {
+                await part.getByLabel('或選擇檔案').setInputFiles(file);
+            } else {
+                // Dropped on the text box, as a file from the desktop.
+                await part.getByLabel('要遮蔽的文字').evaluate((box, [fileName, content]) => {
+                    const transfer = new DataTransfer();
+                    transfer.items.add(new File([new Uint8Array(content)], fileName));
+                    box.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+                }, [name, [...bytes]]);
+            }
+            await part.getByRole('status').filter({ hasText: name }).waitFor();
+            const saved = await save(page);
+            assert.equal(saved.name, name.replace('.', '-遮蔽.'));
+            assert.deepEqual(saved.bytes, runCompanion(['mask', file]), name);
+        }
+        assert.match(await part.getByRole('status').textContent(), /不是 UTF-8（可能是 Big5）/);
+        assert.deepEqual(errors, []);
+    });
+});
+
 describe('privacy and reach', () => {
     test('asks for nothing but its own files, and its policy blocks a request a script makes', async (t) => {
         const { page, requests } = await openPage(t);
@@ -654,7 +764,14 @@ describe('privacy and reach', () => {
         const gzipped = readdirSync(pageFolder)
             .reduce((sum, name) => sum + gzipSync(readFileSync(path.join(pageFolder, name)), { level: 9 }).length, 0);
         t.diagnostic(`page files gzipped: ${gzipped} bytes`);
-        assert.ok(gzipped <= 56 * 1024, `${gzipped} bytes gzipped`);
+        // 56 KiB held the page until its number box learnt to tell what
+        // any number of a form is and a section learnt to mask files: the
+        // library's identification and masking weigh some 5 KiB of
+        // WebAssembly, and their words and the masking part some 4 KiB of
+        // script (and the CSV reader's places of fields some 2 KiB more).
+        // A clerk told that a pasted number is a mainland permit, not an
+        // ID of the wrong length, gains more than those bytes cost.
+        assert.ok(gzipped <= 68 * 1024, `${gzipped} bytes gzipped`);
         const { page } = await openPage(t);
         // Reloads, as a returning reader gets the page, with the browser
         // warm; the median, since other work on the machine may slow one.
@@ -680,6 +797,8 @@ describe('reading', () => {
             await page.getByLabel('清單', { exact: true }).fill('A123456789\nB223456780\n\nC12345678\n');
             await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
             await page.getByRole('table', { name: '每一行的結果' }).getByRole('cell', { name: 'C12345678' }).waitFor();
+            await page.getByLabel('要遮蔽的文字', { exact: true }).fill('王小明 A123456789\n陳美玲 B223456780\n');
+            await page.getByRole('button', { name: '遮蔽', exact: true }).click();
             const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
             assert.ok(overflow <= 0, `${overflow} pixels too wide`);
             if (name === '200 % zoom')

@@ -108,3 +108,20 @@ export function watchMemory() {
         },
     };
 }
+
+// The business numbers every front end is tested on, from the one table
+// the C++ tests read too: { name, text, number, onlySince2023 } for a
+// valid text, { name, text, reason, position } for any other.
+export function businessTable() {
+    const unescaped = (field) => field.replace(/\\(u[0-9A-Fa-f]{4}|.)/g, (_, escape) =>
+        escape[0] === 'u' ? String.fromCharCode(parseInt(escape.slice(1), 16))
+            : ({ t: '\t', r: '\r', n: '\n' })[escape] ?? escape);
+    const lines = readFileSync(path.join(root, 'tests/support/business-numbers.tsv'), 'utf8')
+        .split('\n').filter((line) => line !== '' && !line.startsWith('#'));
+    return lines.slice(1).map((line) => {
+        const [name, text, number, rules, reason, position] = line.split('\t');
+        return reason === ''
+            ? { name, text: unescaped(text), number, onlySince2023: rules === '2023' }
+            : { name, text: unescaped(text), reason, position: Number(position) };
+    });
+}
