@@ -4,6 +4,7 @@
 
 #include "varnolt/varnolt.h"
 
+#include "core/BusinessNumber.h"
 #include "core/CsvColumn.h"
 #include "core/CsvReader.h"
 #include "core/Exceptions.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -138,26 +140,76 @@ static_assert(offsetof(varnolt_line, input_length) == 16);
 static_assert(offsetof(varnolt_line, valid) == 20);
 static_assert(offsetof(varnolt_line, cut) == 28);
 static_assert(offsetof(varnolt_line, number) == 29);
+static_assert(offsetof(varnolt_line, type) == 40);
+static_assert(offsetof(varnolt_line, only_since_2023) == 41);
 static_assert(VARNOLT_LINE_KEPT_LENGTH == InputLine::KeptLength);
+static_assert(VARNOLT_REASON_WRONG_CHECK_SUM > VARNOLT_REASON_EMPTY);
+static_assert(VARNOLT_CHECK_TYPE_AUTO == static_cast<int>(CheckedType::Auto));
+static_assert(VARNOLT_CHECK_TYPE_BUSINESS == static_cast<int>(CheckedType::BusinessNumber));
 
-void FillLine(std::uint64_t lineNumber, const InputLine& line, varnolt_line& out)
+// What a program built before checks by type gives as a result's size:
+// the struct as it was, without the type fields.
+constexpr std::size_t LineSizeBeforeType = offsetof(varnolt_line, type);
+
+bool IsCheckType(int type)
 {
-    const StrictReading result = ReadInputLine(line);
+    return type >= VARNOLT_CHECK_TYPE_ID && type <= VARNOLT_CHECK_TYPE_AUTO;
+}
+
+// One enumeration of reasons for every rule: a business number's faults
+// that an ID has too share its values.
+std::uint8_t ReasonOf(const LineVerdict& verdict)
+{
+    switch (verdict.Rule) {
+    case JudgingRule::Id: break;
+    case JudgingRule::BusinessNumber:
+        switch (verdict.Business.Reason) {
+        case BusinessNumberFault::None: return VARNOLT_REASON_NONE;
+        case BusinessNumberFault::WrongLength: return VARNOLT_REASON_WRONG_LENGTH;
+        case BusinessNumberFault::NotADigit: return VARNOLT_REASON_NOT_A_DIGIT;
+        case BusinessNumberFault::WrongCheckSum: return VARNOLT_REASON_WRONG_CHECK_SUM;
+        }
+        break;
+    case JudgingRule::None:
+        return verdict.Identity.Type == NumberType::Unknown ? VARNOLT_REASON_UNKNOWN_TYPE : VARNOLT_REASON_OTHER_TYPE;
+    }
+    return static_cast<std::uint8_t>(verdict.Reading.Reason);
+}
+
+// The fields a line's and a row's results share, and with room for them,
+// the type fields.
+template <typename Result>
+void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
+{
+    const StrictReading& reading = verdict.Reading;
+    const bool business = verdict.Rule == JudgingRule::BusinessNumber;
+    out.valid = verdict.IsValid() ? 1 : 0;
+    out.reason = ReasonOf(verdict);
+    out.position = static_cast<std::uint8_t>(business ? verdict.Business.Position : reading.Position);
+    out.kind = static_cast<std::uint8_t>(reading.Kind);
+    out.category = static_cast<std::uint8_t>(reading.Category);
+    out.gender = static_cast<std::uint8_t>(reading.Gender);
+    out.expected_check_digit = static_cast<std::int8_t>(reading.ExpectedCheckDigit.value_or(-1));
+    out.region_letter = reading.Region ? reading.Region->Letter : '\0';
+    const std::string_view plain = verdict.IsValid() ? verdict.PlainNumber() : std::string_view();
+    std::memcpy(out.number, plain.data(), plain.size());
+    out.number[plain.size()] = '\0';
+    if (!withType)
+        return;
+    out.type = static_cast<std::uint8_t>(verdict.Identity.Type);
+    out.only_since_2023 = business && verdict.IsValid() && verdict.Business.OnlySince2023 ? 1 : 0;
+    std::memset(out.reserved, 0, sizeof out.reserved);
+}
+
+void FillLine(std::uint64_t lineNumber, const InputLine& line, CheckedType type, bool withType, varnolt_line& out)
+{
+    LineVerdict verdict{lineNumber, line, {}};
+    ReadAsType(verdict, type);
     out.line = lineNumber;
     out.input_start = line.Start;
     out.input_length = static_cast<std::uint32_t>(line.Text.size());
-    out.valid = result.IsValid() ? 1 : 0;
-    out.reason = static_cast<std::uint8_t>(result.Reason);
-    out.position = static_cast<std::uint8_t>(result.Position);
-    out.kind = static_cast<std::uint8_t>(result.Kind);
-    out.category = static_cast<std::uint8_t>(result.Category);
-    out.gender = static_cast<std::uint8_t>(result.Gender);
-    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
-    out.region_letter = result.Region ? result.Region->Letter : '\0';
     out.cut = line.Truncated ? 1 : 0;
-    if (result.IsValid())
-        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
-    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+    FillVerdict(verdict, out, withType);
 }
 
 // No letters at all is the C caller's way to say "any".
@@ -237,6 +289,60 @@ bool ReadingOf(const varnolt_line& line, StrictReading& reading)
     return true;
 }
 
+bool IsIdType(int type)
+{
+    return type >= VARNOLT_TYPE_NATIONAL_ID && type <= VARNOLT_TYPE_LEGACY_RESIDENT_CERTIFICATE;
+}
+
+// The business-number reading a result of a check by type was made from,
+// or false when its fields cannot have come from one.
+bool BusinessReadingOf(const varnolt_line& line, BusinessNumberReading& reading)
+{
+    const bool knownReason = line.reason == VARNOLT_REASON_NONE || line.reason == VARNOLT_REASON_WRONG_LENGTH
+        || line.reason == VARNOLT_REASON_NOT_A_DIGIT || line.reason == VARNOLT_REASON_WRONG_CHECK_SUM;
+    if (!knownReason || line.valid > 1 || (line.valid == 1) != (line.reason == 0)
+        || line.position > BusinessNumberLength || (line.position > 0) != (line.reason == VARNOLT_REASON_NOT_A_DIGIT)
+        || line.kind != 0 || line.category != 0 || line.gender != 0 || line.expected_check_digit != -1
+        || line.region_letter != '\0' || line.only_since_2023 > line.valid)
+        return false;
+    reading.Reason = line.reason == VARNOLT_REASON_WRONG_LENGTH ? BusinessNumberFault::WrongLength
+        : line.reason == VARNOLT_REASON_NOT_A_DIGIT             ? BusinessNumberFault::NotADigit
+        : line.reason == VARNOLT_REASON_WRONG_CHECK_SUM         ? BusinessNumberFault::WrongCheckSum
+                                                                : BusinessNumberFault::None;
+    reading.Position = line.position;
+    reading.OnlySince2023 = line.only_since_2023 == 1;
+    if (line.valid == 1) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!std::all_of(line.number, line.number + BusinessNumberLength, digit)
+            || line.number[BusinessNumberLength] != '\0')
+            return false;
+        std::copy(line.number, line.number + BusinessNumberLength, reading.Plain.begin());
+    }
+    return true;
+}
+
+// A whole result of a check by type as the verdict it was made from, or
+// false when its fields contradict each other.
+bool TypedVerdictOf(const varnolt_line& line, LineVerdict& verdict)
+{
+    if (line.type > VARNOLT_TYPE_MAINLAND_IDENTITY_CARD || line.only_since_2023 > 1)
+        return false;
+    verdict.Identity.Type = static_cast<NumberType>(line.type);
+    if (line.type == VARNOLT_TYPE_BUSINESS_NUMBER) {
+        verdict.Rule = JudgingRule::BusinessNumber;
+        return BusinessReadingOf(line, verdict.Business);
+    }
+    if (line.reason == VARNOLT_REASON_OTHER_TYPE || line.reason == VARNOLT_REASON_UNKNOWN_TYPE) {
+        verdict.Rule = JudgingRule::None;
+        const bool typeFits = line.reason == VARNOLT_REASON_OTHER_TYPE ? line.type != 0 && !IsIdType(line.type)
+                                                                       : line.type == 0;
+        return typeFits && line.valid == 0 && line.position == 0 && line.number[0] == '\0'
+            && line.only_since_2023 == 0;
+    }
+    return (line.type == 0 || IsIdType(line.type)) && line.only_since_2023 == 0
+        && ReadingOf(line, verdict.Reading);
+}
+
 // Hands a report's text to the caller, whole or not at all.
 int CopyOut(const std::string& text, char* buffer, size_t bufferSize, size_t* needed)
 {
@@ -260,7 +366,14 @@ int GivenText(const char* text, size_t length, std::string_view& out)
     return VARNOLT_OK;
 }
 
-constexpr unsigned KnownFormatFlags = VARNOLT_FORMAT_NO_FORMULA_GUARD | VARNOLT_FORMAT_INPUT_SHOWN;
+constexpr unsigned KnownFormatFlags
+    = VARNOLT_FORMAT_NO_FORMULA_GUARD | VARNOLT_FORMAT_INPUT_SHOWN | VARNOLT_FORMAT_TYPE;
+
+// The fields of a report made with the flags given.
+FieldGroups ReportFields(unsigned flags)
+{
+    return LineFields(false) | ((flags & VARNOLT_FORMAT_TYPE) != 0 ? FieldGroup::Type : 0u);
+}
 
 // Runs an entry point's body; whatever it throws becomes a status.
 template <typename Body>
@@ -288,6 +401,7 @@ struct varnolt_lines {
     std::array<char, InputLine::KeptLength> Carried{};
     std::size_t CarriedLength = 0;
     bool HasCarried = false;
+    CheckedType Type = CheckedType::Id;
 };
 
 namespace {
@@ -343,13 +457,15 @@ int TakeMark(State& state, std::string_view& chunk, std::string_view& leftover)
     return VARNOLT_OK;
 }
 
-int CheckResultPlaces(varnolt_line* results, size_t resultSize, size_t capacity, size_t* written)
+int CheckResultPlaces(varnolt_line* results, size_t resultSize, size_t capacity, size_t* written,
+                      const varnolt_lines* lines)
 {
     if (written != nullptr)
         *written = 0;
     if (results == nullptr || written == nullptr)
         return VARNOLT_NULL_OUTPUT;
-    if (resultSize < sizeof(varnolt_line))
+    const bool typed = lines != nullptr && lines->Type != CheckedType::Id;
+    if (resultSize < (typed ? sizeof(varnolt_line) : LineSizeBeforeType))
         return VARNOLT_BAD_STRUCT_SIZE;
     if (capacity == 0)
         return VARNOLT_BUFFER_TOO_SMALL;
@@ -371,7 +487,7 @@ bool Emit(varnolt_lines& state, const InputLine& line, const char* piece, std::s
         state.HasCarried = true;
     }
     auto* out = reinterpret_cast<varnolt_line*>(reinterpret_cast<char*>(results) + written * resultSize);
-    FillLine(state.Lines, line, *out);
+    FillLine(state.Lines, line, state.Type, resultSize >= sizeof(varnolt_line), *out);
     out->input_start += state.Skipped;
     ++written;
     return written < capacity;
@@ -392,6 +508,7 @@ struct varnolt_columns {
     bool AwaitingHeader = false;
     CsvFields Header;
     int Stopped = VARNOLT_OK; // the header gave no column: the table is read no further
+    CheckedType Type = CheckedType::Id;
     std::array<char, 3> Start{};
     std::size_t StartSize = 0;
     bool MarkDone = false;
@@ -408,6 +525,10 @@ static_assert(offsetof(varnolt_record, cut) == offsetof(varnolt_line, cut));
 static_assert(offsetof(varnolt_record, number) == offsetof(varnolt_line, number));
 static_assert(offsetof(varnolt_record, field_count) == 40);
 static_assert(offsetof(varnolt_record, input_start) == 44);
+static_assert(offsetof(varnolt_record, type) == 48);
+static_assert(offsetof(varnolt_record, only_since_2023) == 49);
+
+constexpr std::size_t RecordSizeBeforeType = offsetof(varnolt_record, type);
 static_assert(VARNOLT_ROW_KEPT_LENGTH == CsvReader::KeptRowLength);
 
 // The header row names the columns and is never read; a column asked for
@@ -434,50 +555,43 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
 // A row's result, as the companion's CSV report gives it: an empty field
 // and a blank row have no verdict, a row too long to carry or without the
 // column is reported by a reason of its own.
-void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
+void FillRecord(varnolt_columns& state, const CsvRow& row, bool withType, varnolt_record& out)
 {
-    InputLine field;
+    LineVerdict verdict;
     // A row not read has no verdict: a reading left as made would be valid.
-    StrictReading result;
-    result.Reason = InvalidReason::WrongLength;
-    out.cut = 0;
+    verdict.Reading.Reason = InvalidReason::WrongLength;
+    std::uint8_t rowReason = VARNOLT_REASON_NONE;
     if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
-        out.reason = VARNOLT_REASON_EMPTY;
+        rowReason = VARNOLT_REASON_EMPTY;
     } else if (row.TooLong) {
-        out.reason = VARNOLT_REASON_ROW_TOO_LONG;
+        rowReason = VARNOLT_REASON_ROW_TOO_LONG;
     } else if (row.FieldCount <= state.Column) {
-        out.reason = VARNOLT_REASON_ROW_TOO_SHORT;
+        rowReason = VARNOLT_REASON_ROW_TOO_SHORT;
     } else {
-        field = row.Chosen;
-        result = ReadInputLine(field);
-        out.reason = static_cast<std::uint8_t>(result.Reason);
-        out.cut = field.Truncated ? 1 : 0;
+        verdict.Input = row.Chosen;
+        ReadAsType(verdict, state.Type);
     }
     out.line = row.LineNumber;
     out.record = row.Record;
     out.field_count = static_cast<std::uint32_t>(std::min<std::size_t>(row.FieldCount, UINT32_MAX));
     out.input_start = static_cast<std::uint32_t>(state.Texts.size());
-    out.input_length = static_cast<std::uint32_t>(field.Text.size());
-    state.Texts.append(field.Text);
-    out.valid = result.IsValid() ? 1 : 0;
-    out.position = static_cast<std::uint8_t>(result.Position);
-    out.kind = static_cast<std::uint8_t>(result.Kind);
-    out.category = static_cast<std::uint8_t>(result.Category);
-    out.gender = static_cast<std::uint8_t>(result.Gender);
-    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
-    out.region_letter = result.Region ? result.Region->Letter : '\0';
-    if (result.IsValid())
-        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
-    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+    out.input_length = static_cast<std::uint32_t>(verdict.Input.Text.size());
+    out.cut = verdict.Input.Truncated ? 1 : 0;
+    state.Texts.append(verdict.Input.Text);
+    FillVerdict(verdict, out, withType);
+    if (rowReason != VARNOLT_REASON_NONE)
+        out.reason = rowReason;
 }
 
-int CheckRecordPlaces(varnolt_record* results, size_t resultSize, size_t capacity, size_t* written)
+int CheckRecordPlaces(varnolt_record* results, size_t resultSize, size_t capacity, size_t* written,
+                      const varnolt_columns* columns)
 {
     if (written != nullptr)
         *written = 0;
     if (results == nullptr || written == nullptr)
         return VARNOLT_NULL_OUTPUT;
-    if (resultSize < sizeof(varnolt_record))
+    const bool typed = columns != nullptr && columns->Type != CheckedType::Id;
+    if (resultSize < (typed ? sizeof(varnolt_record) : RecordSizeBeforeType))
         return VARNOLT_BAD_STRUCT_SIZE;
     if (capacity == 0)
         return VARNOLT_BUFFER_TOO_SMALL;
@@ -496,7 +610,7 @@ auto RowTaker(varnolt_columns& state, varnolt_record* results, size_t resultSize
             return;
         }
         auto* out = reinterpret_cast<varnolt_record*>(reinterpret_cast<char*>(results) + made * resultSize);
-        FillRecord(state, row, *out);
+        FillRecord(state, row, resultSize >= sizeof(varnolt_record), *out);
         ++made;
     };
 }
@@ -622,13 +736,23 @@ void varnolt_lines_free(varnolt_lines* lines)
     delete lines;
 }
 
+int varnolt_lines_set_type(varnolt_lines* lines, int type)
+{
+    if (lines == nullptr)
+        return VARNOLT_NULL_LINES;
+    if (!IsCheckType(type))
+        return VARNOLT_BAD_OPTION;
+    lines->Type = static_cast<CheckedType>(type);
+    return VARNOLT_OK;
+}
+
 int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, size_t* consumed,
                         varnolt_line* results, size_t result_size, size_t capacity, size_t* written)
 {
     return Guarded([&]() -> int {
         if (consumed != nullptr)
             *consumed = 0;
-        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        const int places = CheckResultPlaces(results, result_size, capacity, written, lines);
         if (places != VARNOLT_OK)
             return places;
         if (consumed == nullptr)
@@ -664,7 +788,7 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
                          size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        const int places = CheckResultPlaces(results, result_size, capacity, written, lines);
         if (places != VARNOLT_OK)
             return places;
         if (lines == nullptr)
@@ -681,7 +805,9 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
         const std::array<char, InputLine::KeptLength> carried = state.Carried;
         const std::size_t carriedLength = state.CarriedLength;
         const bool hasCarried = state.HasCarried;
+        const CheckedType type = state.Type;
         state = varnolt_lines{};
+        state.Type = type;
         state.Carried = carried;
         state.CarriedLength = carriedLength;
         state.HasCarried = hasCarried;
@@ -700,14 +826,19 @@ const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)
 
 int varnolt_format_heading(int format, char* buffer, size_t buffer_size, size_t* needed)
 {
+    return varnolt_format_heading_with(format, 0, buffer, buffer_size, needed);
+}
+
+int varnolt_format_heading_with(int format, unsigned flags, char* buffer, size_t buffer_size, size_t* needed)
+{
     return Guarded([&]() -> int {
         if (needed != nullptr)
             *needed = 0;
-        if (format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON)
+        if ((format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON) || (flags & ~KnownFormatFlags) != 0)
             return VARNOLT_BAD_OPTION;
         std::string heading;
         if (format == VARNOLT_FORMAT_CSV)
-            AppendCsvHeading(heading, LineFields(false));
+            AppendCsvHeading(heading, ReportFields(flags));
         return CopyOut(heading, buffer, buffer_size, needed);
     });
 }
@@ -729,7 +860,9 @@ int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, co
         if ((format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON) || (flags & ~KnownFormatFlags) != 0)
             return VARNOLT_BAD_OPTION;
         LineVerdict verdict;
-        if (!ReadingOf(*line, verdict.Reading))
+        const bool known = (flags & VARNOLT_FORMAT_TYPE) != 0 ? TypedVerdictOf(*line, verdict)
+                                                               : ReadingOf(*line, verdict.Reading);
+        if (!known)
             return VARNOLT_BAD_LINE;
         std::string shownFile;
         AppendPrintable(shownFile, fileText);
@@ -746,9 +879,9 @@ int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, co
         const Record record{shownFile, line->line, shownInput, verdict};
         std::string text;
         if (format == VARNOLT_FORMAT_JSON)
-            AppendJsonObject(text, record, LineFields(false));
+            AppendJsonObject(text, record, ReportFields(flags));
         else
-            AppendCsvRecord(text, record, LineFields(false), {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0});
+            AppendCsvRecord(text, record, ReportFields(flags), {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0});
         return CopyOut(text, buffer, buffer_size, needed);
     });
 }
@@ -762,8 +895,11 @@ int varnolt_columns_new(const varnolt_column_options* options, varnolt_columns**
             return VARNOLT_NULL_OPTIONS;
         if (out == nullptr)
             return VARNOLT_NULL_OUTPUT;
-        if (options->struct_size < sizeof(varnolt_column_options))
+        if (options->struct_size < offsetof(varnolt_column_options, type))
             return VARNOLT_BAD_STRUCT_SIZE;
+        const bool typeGiven = options->struct_size >= sizeof(varnolt_column_options);
+        if (typeGiven && !IsCheckType(options->type))
+            return VARNOLT_BAD_OPTION;
         const bool byName = options->column == 0;
         if (byName && (options->name == nullptr || *options->name == '\0'))
             return VARNOLT_NO_SUCH_COLUMN;
@@ -775,6 +911,8 @@ int varnolt_columns_new(const varnolt_column_options* options, varnolt_columns**
         else
             state->Column = options->column - 1;
         state->AwaitingHeader = byName || options->header != 0;
+        if (typeGiven)
+            state->Type = static_cast<CheckedType>(options->type);
         // Every field is kept, as for the companion's CSV report, so that a
         // row too long to carry is told apart as it tells it.
         state->Reader.KeepFields(true);
@@ -795,7 +933,7 @@ int varnolt_columns_check(varnolt_columns* columns, const char* chunk, size_t le
     return Guarded([&]() -> int {
         if (consumed != nullptr)
             *consumed = 0;
-        const int places = CheckRecordPlaces(results, result_size, capacity, written);
+        const int places = CheckRecordPlaces(results, result_size, capacity, written, columns);
         if (places != VARNOLT_OK)
             return places;
         if (consumed == nullptr)
@@ -836,7 +974,7 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
                            size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckRecordPlaces(results, result_size, capacity, written);
+        const int places = CheckRecordPlaces(results, result_size, capacity, written, columns);
         if (places != VARNOLT_OK)
             return places;
         if (columns == nullptr)
@@ -899,6 +1037,9 @@ const char* varnolt_reason_code(int reason)
     case VARNOLT_REASON_ROW_TOO_SHORT: return RowTooShortCode.data();
     case VARNOLT_REASON_ROW_TOO_LONG: return RowTooLongCode.data();
     case VARNOLT_REASON_EMPTY: return EmptyCode.data();
+    case VARNOLT_REASON_WRONG_CHECK_SUM: return NamesOf(BusinessNumberFault::WrongCheckSum).Code.data();
+    case VARNOLT_REASON_OTHER_TYPE: return OtherTypeCode.data();
+    case VARNOLT_REASON_UNKNOWN_TYPE: return UnknownTypeCode.data();
     default: return CodeOf(reason, InvalidReason::WrongCheckDigit);
     }
 }
