@@ -175,7 +175,7 @@ void Checker::CheckStream(const InputReader& read, Input& input)
         else if (checkedType_ == CheckedType::Id)
             Judge(input, {lineNumber, line, ReadInputLine(line)}, nullptr);
         else
-            JudgeByType(input, {lineNumber, line, {}});
+            JudgeByType(input, lineNumber, line);
     };
 
     std::optional<CsvReader> rows;
@@ -372,8 +372,9 @@ void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* r
     Add(verdict, row);
 }
 
-void Checker::JudgeByType(Input& input, LineVerdict verdict)
+void Checker::JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line)
 {
+    LineVerdict verdict{lineNumber, line, {}};
     ReadAsType(verdict, checkedType_);
     Judge(input, verdict, nullptr);
 }

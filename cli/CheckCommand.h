@@ -78,7 +78,7 @@ private:
     std::optional<std::size_t> FindNamedColumn(Input& input, const CsvFields& header);
     void BeginTable(const CsvFields* header, std::size_t width);
     void Judge(Input& input, const LineVerdict& verdict, const CsvFields* row);
-    void JudgeByType(Input& input, LineVerdict verdict);
+    void JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line);
     void Add(const LineVerdict& verdict, const CsvFields* row);
     void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
     void Trouble(const std::string& message);
