@@ -359,16 +359,8 @@ void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* r
         for (std::size_t i = 0; i < row->Size(); ++i)
             NoteIfNotUtf8(input, verdict.LineNumber, (*row)[i]);
     }
-    if (options_.Duplicates && verdict.IsValid()) {
-        const auto [first, isNew] =
-            input.FirstLines.try_emplace(PlainNumberKey(verdict.PlainNumber()), verdict.LineNumber);
-        if (!isNew) {
-            ++tally_.Duplicates;
-            LineVerdict repeated = verdict;
-            repeated.DuplicateOf = first->second;
-            return Add(repeated, row);
-        }
-    }
+    if (options_.Duplicates && verdict.IsValid())
+        return AddValidOnce(input, verdict, row);
     Add(verdict, row);
 }
 
@@ -377,6 +369,19 @@ void Checker::JudgeByType(Input& input, std::uint64_t lineNumber, const InputLin
     LineVerdict verdict{lineNumber, line, {}};
     ReadAsType(verdict, checkedType_);
     Judge(input, verdict, nullptr);
+}
+
+// With --duplicates, a valid number seen before in the input says where.
+void Checker::AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFields* row)
+{
+    const auto [first, isNew] =
+        input.FirstLines.try_emplace(PlainNumberKey(verdict.PlainNumber()), verdict.LineNumber);
+    if (isNew)
+        return Add(verdict, row);
+    ++tally_.Duplicates;
+    LineVerdict repeated = verdict;
+    repeated.DuplicateOf = first->second;
+    Add(repeated, row);
 }
 
 void Checker::Add(const LineVerdict& verdict, const CsvFields* row)

@@ -79,6 +79,7 @@ private:
     void BeginTable(const CsvFields* header, std::size_t width);
     void Judge(Input& input, const LineVerdict& verdict, const CsvFields* row);
     void JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line);
+    void AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFields* row);
     void Add(const LineVerdict& verdict, const CsvFields* row);
     void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
     void Trouble(const std::string& message);

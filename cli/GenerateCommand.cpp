@@ -6,7 +6,9 @@
 #include "core/SeededGeneration.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace idcard::cli {
 namespace {
@@ -18,6 +20,24 @@ std::uint64_t SeedFromClock()
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Writes the generator's numbers, one a line in the text format, and in
+// the others as record writes them.
+template <typename Generator, typename WriteRecord>
+void WriteNumbers(Generator& generator, const GenerateOptions& options, OutputBuffer& output,
+                  WriteRecord&& writeRecord)
+{
+    for (std::uint64_t made = 0; made < options.Count; ++made) {
+        const auto number = generator.Next();
+        const std::string_view text(number.data(), number.size());
+        if (options.Format == ReportFormat::Text) {
+            output.Append(text);
+            output.Append('\n');
+        } else {
+            writeRecord(text);
+        }
+    }
+}
+
 // Business numbers say nothing but which rule they need, so their records
 // are written here, with the codes that identify and the library use.
 void GenerateBusinessNumbers(const GenerateOptions& options, std::uint64_t seed, OutputBuffer& output)
@@ -26,14 +46,7 @@ void GenerateBusinessNumbers(const GenerateOptions& options, std::uint64_t seed,
     const std::string_view type = NamesOf(NumberType::BusinessNumber).Code;
     if (options.Format == ReportFormat::Csv)
         output.Append("number,type,only_since_2023\n");
-    for (std::uint64_t made = 0; made < options.Count; ++made) {
-        const auto number = generator.Next();
-        const std::string_view text(number.data(), number.size());
-        if (options.Format == ReportFormat::Text) {
-            output.Append(text);
-            output.Append('\n');
-            continue;
-        }
+    WriteNumbers(generator, options, output, [&](std::string_view text) {
         const std::string_view onlySince2023 = ReadBusinessNumber(text).OnlySince2023 ? "true" : "false";
         if (options.Format == ReportFormat::Csv) {
             output.Append(text);
@@ -49,7 +62,7 @@ void GenerateBusinessNumbers(const GenerateOptions& options, std::uint64_t seed,
         }
         output.Append(onlySince2023);
         output.Append(options.Format == ReportFormat::Csv ? "\n" : "}\n");
-    }
+    });
 }
 
 } // namespace
@@ -64,14 +77,7 @@ void Generate(const GenerateOptions& options, OutputBuffer& output)
         AppendNumberCsvHeading(record);
         output.Append(record);
     }
-    for (std::uint64_t made = 0; made < options.Count; ++made) {
-        const auto number = generator.Next();
-        const std::string_view text(number.data(), number.size());
-        if (options.Format == ReportFormat::Text) {
-            output.Append(text);
-            output.Append('\n');
-            continue;
-        }
+    WriteNumbers(generator, options, output, [&](std::string_view text) {
         // What the number says is read back from it, as check reads it.
         record.clear();
         if (options.Format == ReportFormat::Csv)
@@ -79,7 +85,7 @@ void Generate(const GenerateOptions& options, OutputBuffer& output)
         else
             AppendNumberJson(record, ReadIdNumberStrictly(text));
         output.Append(record);
-    }
+    });
 }
 
 void ListRegions(OutputBuffer& output)

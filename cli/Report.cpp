@@ -113,6 +113,63 @@ void AppendTextColumns(std::string& text, const LineVerdict& verdict, std::strin
     text += '\n';
 }
 
+// A line number as it is shown, its digits right-aligned after spaces.
+// Lines come in order, nearly always one after the other, and one more is
+// then counted up on the text in place, mostly in its last digit, where
+// writing it afresh takes a division for every digit.
+class LineNumberText {
+public:
+    // The digits of the number, at least width characters with the spaces
+    // before them.
+    std::string_view Of(std::uint64_t number, std::size_t width)
+    {
+        if (number == number_ + 1)
+            CountUp();
+        else
+            Write(number);
+        number_ = number;
+        const std::size_t first = std::min(first_, text_.size() - width);
+        return {text_.data() + first, text_.size() - first};
+    }
+
+private:
+    void CountUp()
+    {
+        std::size_t digit = text_.size() - 1;
+        while (text_[digit] == '9')
+            text_[digit--] = '0';
+        if (text_[digit] == ' ') {
+            text_[digit] = '1';
+            first_ = digit;
+        } else {
+            ++text_[digit];
+        }
+    }
+
+    void Write(std::uint64_t number)
+    {
+        text_.fill(' ');
+        first_ = text_.size();
+        do {
+            text_[--first_] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+    }
+
+    // Room for every 64-bit number, with a space before the largest.
+    std::array<char, 21> text_ = Blank();
+    std::size_t first_ = text_.size() - 1; // where the digits start
+    std::uint64_t number_ = 0;
+
+    static constexpr std::array<char, 21> Blank()
+    {
+        std::array<char, 21> text{};
+        text.fill(' ');
+        text.back() = '0';
+        return text;
+    }
+};
+
 // Aligned columns: where the line is, the input as typed, the number in
 // its plain form, verdict, region, gender, description:
 // "    12  a123456789  A123456789  valid    台北市(A)  male    national ID".
@@ -138,28 +195,29 @@ public:
         // A valid number typed in ten bytes is ten ASCII letters and
         // digits, with nothing to escape or pad: most lines of a long list
         // are such, and their line is put together right in the output.
-        // Gain: 45% of a line of check (427 instructions against 783
-        // without it, scripts/bench-instructions).
+        // Gain: 49% of a line of check (375 instructions against 736
+        // without it, scripts/bench-instructions, 18 December 2026).
         if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength && verdict.DuplicateOf == 0) {
             const std::string& columns = ValidColumns(verdict);
             char* out = output_.Extend(place.size() + 2 * (IdNumberLength + 2) + columns.size());
-            out = std::copy(place.begin(), place.end(), out);
+            std::memcpy(out, place.data(), place.size());
+            out += place.size();
             std::memcpy(out, "  ", 2);
             std::memcpy(out + 2, verdict.Input.Text.data(), IdNumberLength);
             std::memcpy(out + IdNumberLength + 2, "  ", 2);
             std::memcpy(out + IdNumberLength + 4, verdict.Reading.Plain.data(), IdNumberLength);
-            std::copy(columns.begin(), columns.end(), out + 2 * (IdNumberLength + 2));
+            std::memcpy(out + 2 * (IdNumberLength + 2), columns.data(), columns.size());
             return;
         }
-        AddSlowly(verdict, place);
+        AddLine(place, verdict);
     }
 
 protected:
-    void AddSlowly(const LineVerdict& verdict) { AddSlowly(verdict, PlaceOf(verdict.LineNumber)); }
+    void AddLine(const LineVerdict& verdict) { AddLine(PlaceOf(verdict.LineNumber), verdict); }
 
 private:
-    // Any line, its columns made afresh but for a valid ID's.
-    void AddSlowly(const LineVerdict& verdict, std::string_view place)
+    // Any other line, put together piece by piece.
+    void AddLine(std::string_view place, const LineVerdict& verdict)
     {
         line_.assign(place);
         line_ += "  ";
@@ -186,7 +244,6 @@ private:
         output_.Append(line_);
     }
 
-private:
     static constexpr std::size_t LineNumberWidth = 6;
     static constexpr std::size_t KindCount = ValueCount<NumberKind>;
     static constexpr std::size_t GenderCount = ValueCount<HolderGender>;
@@ -194,8 +251,9 @@ private:
 
     // The columns after a valid number depend on its region, kind, gender
     // and category alone, and a list repeats few of those: each one's are
-    // made once, when first needed. Gain: 61% of a line of check (427
-    // instructions against 1,082 made afresh, scripts/bench-instructions).
+    // made once, when first needed. Gain: 64% of a line of check (375
+    // instructions against 1,031 made afresh, scripts/bench-instructions,
+    // 18 December 2026).
     const std::string& ValidColumns(const LineVerdict& verdict)
     {
         const StrictReading& reading = verdict.Reading;
@@ -213,27 +271,18 @@ private:
     // several: file:line, as compilers and grep write them.
     std::string_view PlaceOf(std::uint64_t lineNumber)
     {
-        char* const end = digits_.data() + digits_.size();
-        char* first = end;
-        do {
-            *--first = static_cast<char>('0' + lineNumber % 10);
-            lineNumber /= 10;
-        } while (lineNumber > 0);
-        if (nameInputs_) {
-            place_.resize(nameLength_);
-            place_.append(first, end);
-            return place_;
-        }
-        while (end - first < static_cast<std::ptrdiff_t>(LineNumberWidth))
-            *--first = ' ';
-        return {first, end};
+        if (!nameInputs_)
+            return lineNumber_.Of(lineNumber, LineNumberWidth);
+        place_.resize(nameLength_);
+        place_ += lineNumber_.Of(lineNumber, 0);
+        return place_;
     }
 
     OutputBuffer& output_;
     bool nameInputs_;
     std::string columnLabel_;
     std::vector<std::string> validColumns_;
-    std::array<char, 20> digits_{}; // a line number's, right-aligned
+    LineNumberText lineNumber_;
     std::string place_;             // with several inputs: the input's name, a colon, the line number
     std::size_t nameLength_ = 0;    // the name and colon's length
     std::string line_;           // kept to reuse its memory
@@ -250,7 +299,7 @@ public:
     {
         if (verdict.Rule == JudgingRule::Id)
             return TextReport::Add(verdict, row);
-        AddSlowly(verdict);
+        AddLine(verdict);
     }
 };
 

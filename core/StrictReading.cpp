@@ -26,11 +26,18 @@ struct SecondCharacter {
     char Plain;
 };
 
-// The length of the blank that starts or ends the text, or 0.
+bool IsAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+// The length of the blank that starts or ends the text, or 0. An ASCII
+// byte is a blank of its own or no blank: the wide blanks start and end
+// beyond ASCII.
 std::size_t LeadingBlankLength(std::string_view text)
 {
-    if (IsSurroundingBlank(text.front()))
-        return 1;
+    if (IsAscii(text.front()))
+        return IsSurroundingBlank(text.front()) ? 1 : 0;
     for (std::string_view blank : WideBlanks) {
         if (text.starts_with(blank))
             return blank.size();
@@ -40,8 +47,8 @@ std::size_t LeadingBlankLength(std::string_view text)
 
 std::size_t TrailingBlankLength(std::string_view text)
 {
-    if (IsSurroundingBlank(text.back()))
-        return 1;
+    if (IsAscii(text.back()))
+        return IsSurroundingBlank(text.back()) ? 1 : 0;
     for (std::string_view blank : WideBlanks) {
         if (text.ends_with(blank))
             return blank.size();
@@ -55,7 +62,7 @@ std::size_t TrailingBlankLength(std::string_view text)
 // lie between 0 and 9; for any other byte one of them has its top bit set.
 // A borrow between bytes can only start at a byte that is not a digit, and
 // the first such byte is caught before any borrow reaches it.
-// Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 194 with a loop over the bytes (callgrind): 15%.
+// Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 181 with a loop over the bytes (callgrind): 15%.
 bool AreEightDigits(const char* text)
 {
     static_assert(DigitCount == sizeof(std::uint64_t));
@@ -132,7 +139,7 @@ constexpr char OtherCharacter = '\x80';
 
 // Whether a text of ten bytes is all ASCII, so that each byte is a
 // character: two overlapping words of eight bytes, tested for a top bit.
-// Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 183 with a loop over the bytes (callgrind): 10%.
+// Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 173 with a loop over the bytes (callgrind): 11%.
 bool IsTenAsciiBytes(std::string_view text)
 {
     static_assert(IdNumberLength >= 8 && IdNumberLength <= 16);
@@ -235,7 +242,7 @@ StrictReading ReadIdNumberStrictly(std::string_view text)
 StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
 {
     // Nearly every line of a list is ten ASCII bytes, read where they lie.
-    // Gain: BM_ReadIdNumberStrictly/Valid, 164 instructions a call, 274 when every text is folded (callgrind): 40%.
+    // Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 264 when every text is folded (callgrind): 42%.
     StrictReading result;
     std::array<char, IdNumberLength> folded;
     const bool asIs = trimmed.size() == IdNumberLength && IsTenAsciiBytes(trimmed);

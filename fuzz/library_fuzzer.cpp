@@ -225,7 +225,7 @@ struct ColumnResult {
 // that end at the cut, with room for capacity results a call; the status
 // that stopped it, if any, in stopped.
 std::vector<ColumnResult> CheckColumnInPieces(std::string_view table, std::size_t cut, std::size_t capacity,
-                                              int& stopped)
+                                              int& stopped, std::string& report)
 {
     const unsigned char first = table.empty() ? 0 : static_cast<unsigned char>(table[0]);
     varnolt_column_options options = VARNOLT_COLUMN_OPTIONS_INIT;
@@ -235,10 +235,14 @@ std::vector<ColumnResult> CheckColumnInPieces(std::string_view table, std::size_
     options.delimiter = first & 0x20 ? '\t' : first & 0x40 ? ';' : '\0';
     varnolt_columns* columns = nullptr;
     Require(varnolt_columns_new(&options, &columns) == VARNOLT_OK, "varnolt_columns_new failed");
+    Require(varnolt_columns_report(columns, first & 0x80 ? VARNOLT_FORMAT_NO_FORMULA_GUARD : 0, "t.csv", 5) == VARNOLT_OK,
+            "varnolt_columns_report failed");
     std::vector<ColumnResult> results;
     std::vector<varnolt_record> out(capacity);
     const auto take = [&](std::size_t written) {
         std::size_t length = 0;
+        const char* text = varnolt_columns_report_text(columns, &length);
+        report.append(text, length);
         const char* texts = varnolt_columns_texts(columns, &length);
         for (std::size_t i = 0; i < written; ++i) {
             const varnolt_record& r = out[i];
@@ -275,10 +279,13 @@ void CheckColumn(std::string_view text)
 {
     int wholeStatus = VARNOLT_OK;
     int piecesStatus = VARNOLT_OK;
-    const std::vector<ColumnResult> whole = CheckColumnInPieces(text, text.size(), 64, wholeStatus);
+    std::string wholeReport;
+    std::string piecesReport;
+    const std::vector<ColumnResult> whole = CheckColumnInPieces(text, text.size(), 64, wholeStatus, wholeReport);
     const std::size_t cut = text.size() < 2 ? 0 : static_cast<unsigned char>(text[1]) % (text.size() + 1);
-    const std::vector<ColumnResult> pieces = CheckColumnInPieces(text, cut, 1, piecesStatus);
+    const std::vector<ColumnResult> pieces = CheckColumnInPieces(text, cut, 1, piecesStatus, piecesReport);
     Require(wholeStatus == piecesStatus, "a table cut into pieces stops otherwise");
+    Require(wholeReport == piecesReport, "a table cut into pieces gives another report");
     Require(whole.size() == pieces.size(), "a table cut into pieces gives another count of rows");
     for (std::size_t i = 0; i < whole.size(); ++i) {
         const varnolt_record& a = whole[i].record;

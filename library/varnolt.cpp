@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace idcard;
@@ -146,10 +147,6 @@ static_assert(VARNOLT_LINE_KEPT_LENGTH == InputLine::KeptLength);
 static_assert(VARNOLT_REASON_WRONG_CHECK_SUM > VARNOLT_REASON_EMPTY);
 static_assert(VARNOLT_CHECK_TYPE_AUTO == static_cast<int>(CheckedType::Auto));
 static_assert(VARNOLT_CHECK_TYPE_BUSINESS == static_cast<int>(CheckedType::BusinessNumber));
-
-// What a program built before checks by type gives as a result's size:
-// the struct as it was, without the type fields.
-constexpr std::size_t LineSizeBeforeType = offsetof(varnolt_line, type);
 
 bool IsCheckType(int type)
 {
@@ -457,19 +454,43 @@ int TakeMark(State& state, std::string_view& chunk, std::string_view& leftover)
     return VARNOLT_OK;
 }
 
-int CheckResultPlaces(varnolt_line* results, size_t resultSize, size_t capacity, size_t* written,
-                      const varnolt_lines* lines)
+// The caller's array for a check's results: structs of at least the size
+// this library knows, room for one at least, and a count of those written.
+// A program built before the type fields gives the size without them, and
+// is refused only a check by type.
+template <typename Result, typename State>
+int CheckResultPlaces(Result* results, size_t resultSize, size_t capacity, size_t* written, const State* state)
 {
     if (written != nullptr)
         *written = 0;
     if (results == nullptr || written == nullptr)
         return VARNOLT_NULL_OUTPUT;
-    const bool typed = lines != nullptr && lines->Type != CheckedType::Id;
-    if (resultSize < (typed ? sizeof(varnolt_line) : LineSizeBeforeType))
+    const bool typed = state != nullptr && state->Type != CheckedType::Id;
+    if (resultSize < (typed ? sizeof(Result) : offsetof(Result, type)))
         return VARNOLT_BAD_STRUCT_SIZE;
     if (capacity == 0)
         return VARNOLT_BUFFER_TOO_SMALL;
     return VARNOLT_OK;
+}
+
+// The arguments a check of one piece of a stream opens with, lines or
+// rows alike, tested in one order so that both name the same fault first:
+// the results' places, the count of bytes used, the state, then the piece,
+// handed back as a view.
+template <typename State, typename Result>
+int TakePieceArguments(State* state, const char* chunk, size_t length, size_t* consumed, Result* results,
+                       size_t resultSize, size_t capacity, size_t* written, std::string_view& piece)
+{
+    if (consumed != nullptr)
+        *consumed = 0;
+    const int places = CheckResultPlaces(results, resultSize, capacity, written, state);
+    if (places != VARNOLT_OK)
+        return places;
+    if (consumed == nullptr)
+        return VARNOLT_NULL_OUTPUT;
+    if (state == nullptr)
+        return VARNOLT_NULL_LINES;
+    return GivenText(chunk, length, piece);
 }
 
 // Writes a line's result into the caller's array, and keeps the text of a
@@ -514,6 +535,15 @@ struct varnolt_columns {
     bool MarkDone = false;
     std::uint64_t Skipped = 0;
     std::string Texts;
+    // The companion's CSV report, when asked for: the rows of the last
+    // call, the heading in the call where the table began.
+    bool Reporting = false;
+    bool Begun = false; // a piece has been given
+    bool TableBegun = false;
+    std::size_t Width = 0;
+    std::string File; // printable
+    CsvWriting Writing;
+    std::string Report;
 };
 
 namespace {
@@ -528,8 +558,49 @@ static_assert(offsetof(varnolt_record, input_start) == 44);
 static_assert(offsetof(varnolt_record, type) == 48);
 static_assert(offsetof(varnolt_record, only_since_2023) == 49);
 
-constexpr std::size_t RecordSizeBeforeType = offsetof(varnolt_record, type);
 static_assert(VARNOLT_ROW_KEPT_LENGTH == CsvReader::KeptRowLength);
+
+// The fields after a row's own, the type's among them in a check by type.
+FieldGroups ReportRowFields(const varnolt_columns& state)
+{
+    return RowFields(false) | (state.Type != CheckedType::Id ? FieldGroup::Type : 0u);
+}
+
+// The report's heading: the header's fields padded to the table's width,
+// then check's own; written once, where the table begins.
+void BeginReport(varnolt_columns& state, const CsvFields* header, std::size_t width)
+{
+    if (!state.Reporting || std::exchange(state.TableBegun, true))
+        return;
+    state.Width = width;
+    for (std::size_t i = 0; i < width; ++i) {
+        if (header != nullptr && i < header->Size())
+            AppendCsvField(state.Report, (*header)[i], state.Writing);
+        state.Report += ',';
+    }
+    AppendCsvHeading(state.Report, ReportRowFields(state));
+}
+
+// A row as the companion's report writes it: its own fields up to the
+// width, check's fields, then the fields beyond the width.
+void AddToReport(varnolt_columns& state, const LineVerdict& verdict, const CsvFields* row)
+{
+    if (!state.Reporting)
+        return;
+    std::string& csv = state.Report;
+    const std::size_t count = row != nullptr ? row->Size() : 0;
+    for (std::size_t i = 0; i < state.Width; ++i) {
+        if (i < count)
+            AppendCsvField(csv, (*row)[i], state.Writing);
+        csv += ',';
+    }
+    AppendCsvFields(csv, {state.File, verdict.LineNumber, {}, verdict}, ReportRowFields(state), state.Writing);
+    for (std::size_t i = state.Width; i < count; ++i) {
+        csv += ',';
+        AppendCsvField(csv, (*row)[i], state.Writing);
+    }
+    csv += '\n';
+}
 
 // The header row names the columns and is never read; a column asked for
 // by name must be among them, once.
@@ -550,6 +621,7 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
         state.Column = found.front();
     }
     state.Reader.ChooseColumn(state.Column);
+    BeginReport(state, &state.Header, state.Header.Size());
 }
 
 // A row's result, as the companion's CSV report gives it: an empty field
@@ -558,19 +630,27 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
 void FillRecord(varnolt_columns& state, const CsvRow& row, bool withType, varnolt_record& out)
 {
     LineVerdict verdict;
+    verdict.LineNumber = row.LineNumber;
+    verdict.Record = row.Record;
     // A row not read has no verdict: a reading left as made would be valid.
     verdict.Reading.Reason = InvalidReason::WrongLength;
     std::uint8_t rowReason = VARNOLT_REASON_NONE;
     if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
         rowReason = VARNOLT_REASON_EMPTY;
+        verdict.Row = RowState::Empty;
     } else if (row.TooLong) {
         rowReason = VARNOLT_REASON_ROW_TOO_LONG;
+        verdict.Row = RowState::TooLong;
     } else if (row.FieldCount <= state.Column) {
         rowReason = VARNOLT_REASON_ROW_TOO_SHORT;
+        verdict.Row = RowState::TooShort;
     } else {
         verdict.Input = row.Chosen;
         ReadAsType(verdict, state.Type);
     }
+    // A row too long to carry is no guide to the width: it could be any.
+    BeginReport(state, nullptr, row.TooLong ? state.Column + 1 : row.FieldCount);
+    AddToReport(state, verdict, row.TooLong ? nullptr : row.Fields);
     out.line = row.LineNumber;
     out.record = row.Record;
     out.field_count = static_cast<std::uint32_t>(std::min<std::size_t>(row.FieldCount, UINT32_MAX));
@@ -581,21 +661,6 @@ void FillRecord(varnolt_columns& state, const CsvRow& row, bool withType, varnol
     FillVerdict(verdict, out, withType);
     if (rowReason != VARNOLT_REASON_NONE)
         out.reason = rowReason;
-}
-
-int CheckRecordPlaces(varnolt_record* results, size_t resultSize, size_t capacity, size_t* written,
-                      const varnolt_columns* columns)
-{
-    if (written != nullptr)
-        *written = 0;
-    if (results == nullptr || written == nullptr)
-        return VARNOLT_NULL_OUTPUT;
-    const bool typed = columns != nullptr && columns->Type != CheckedType::Id;
-    if (resultSize < (typed ? sizeof(varnolt_record) : RecordSizeBeforeType))
-        return VARNOLT_BAD_STRUCT_SIZE;
-    if (capacity == 0)
-        return VARNOLT_BUFFER_TOO_SMALL;
-    return VARNOLT_OK;
 }
 
 // Hands each row to the caller's array; the header to the state.
@@ -750,21 +815,12 @@ int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, 
                         varnolt_line* results, size_t result_size, size_t capacity, size_t* written)
 {
     return Guarded([&]() -> int {
-        if (consumed != nullptr)
-            *consumed = 0;
-        const int places = CheckResultPlaces(results, result_size, capacity, written, lines);
-        if (places != VARNOLT_OK)
-            return places;
-        if (consumed == nullptr)
-            return VARNOLT_NULL_OUTPUT;
-        if (lines == nullptr)
-            return VARNOLT_NULL_LINES;
-        if (chunk == nullptr && length != 0)
-            return VARNOLT_NULL_TEXT;
-        if (!IsPossibleLength(length))
-            return VARNOLT_TEXT_TOO_LONG;
+        std::string_view rest;
+        const int given =
+            TakePieceArguments(lines, chunk, length, consumed, results, result_size, capacity, written, rest);
+        if (given != VARNOLT_OK)
+            return given;
         varnolt_lines& state = *lines;
-        std::string_view rest(chunk == nullptr ? "" : chunk, length);
         std::string_view leftover;
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
@@ -931,27 +987,20 @@ int varnolt_columns_check(varnolt_columns* columns, const char* chunk, size_t le
                           varnolt_record* results, size_t result_size, size_t capacity, size_t* written)
 {
     return Guarded([&]() -> int {
-        if (consumed != nullptr)
-            *consumed = 0;
-        const int places = CheckRecordPlaces(results, result_size, capacity, written, columns);
-        if (places != VARNOLT_OK)
-            return places;
-        if (consumed == nullptr)
-            return VARNOLT_NULL_OUTPUT;
-        if (columns == nullptr)
-            return VARNOLT_NULL_LINES;
-        if (chunk == nullptr && length != 0)
-            return VARNOLT_NULL_TEXT;
-        if (!IsPossibleLength(length))
-            return VARNOLT_TEXT_TOO_LONG;
+        std::string_view rest;
+        const int given =
+            TakePieceArguments(columns, chunk, length, consumed, results, result_size, capacity, written, rest);
+        if (given != VARNOLT_OK)
+            return given;
         varnolt_columns& state = *columns;
         if (state.Stopped != VARNOLT_OK)
             return state.Stopped;
-        std::string_view rest(chunk == nullptr ? "" : chunk, length);
         std::string_view leftover;
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
         state.Texts.clear();
+        state.Report.clear();
+        state.Begun = true;
         std::size_t made = 0;
         const auto onRow = RowTaker(state, results, result_size, made);
         if (!leftover.empty())
@@ -974,7 +1023,7 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
                            size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckRecordPlaces(results, result_size, capacity, written, columns);
+        const int places = CheckResultPlaces(results, result_size, capacity, written, columns);
         if (places != VARNOLT_OK)
             return places;
         if (columns == nullptr)
@@ -983,6 +1032,8 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
         if (state.Stopped != VARNOLT_OK)
             return state.Stopped;
         state.Texts.clear();
+        state.Report.clear();
+        state.Begun = true;
         std::size_t made = 0;
         const auto onRow = RowTaker(state, results, result_size, made);
         if (!state.MarkDone && state.StartSize > 0)
@@ -993,6 +1044,31 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
         *written = made;
         return state.Stopped;
     });
+}
+
+int varnolt_columns_report(varnolt_columns* columns, unsigned flags, const char* file, size_t file_length)
+{
+    return Guarded([&]() -> int {
+        if (columns == nullptr)
+            return VARNOLT_NULL_LINES;
+        std::string_view fileText;
+        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
+            return status;
+        if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || columns->Begun)
+            return VARNOLT_BAD_OPTION;
+        columns->File.clear();
+        AppendPrintable(columns->File, fileText);
+        columns->Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
+        columns->Reporting = true;
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_columns_report_text(const varnolt_columns* columns, size_t* length)
+{
+    if (length != nullptr)
+        *length = columns != nullptr ? columns->Report.size() : 0;
+    return columns != nullptr ? columns->Report.c_str() : "";
 }
 
 const char* varnolt_columns_texts(const varnolt_columns* columns, size_t* length)

@@ -331,3 +331,37 @@ TEST(CheckReport, TextPadsByDisplayWidth)
     EXPECT_EQ(run.out, "     1  台1234      -           invalid  -          -       wrong length, not 10 characters\n"
                        "     2  A12         -           invalid  -          -       wrong length, not 10 characters\n");
 }
+
+// The text report counts its line numbers up as text: they must read as
+// numbers written afresh where the count carries into another digit,
+// after a blank line and in the next input.
+TEST(CheckReport, LineNumbersCarryIntoNewDigitsAndResumeAfterGaps)
+{
+    std::string list;
+    std::vector<int> numbered;
+    for (int line = 1; line <= 1010; ++line) {
+        const bool blank = line == 99 || line == 500;
+        list += blank ? "\n" : "A123456789\n";
+        if (!blank)
+            numbered.push_back(line);
+    }
+    // What stands before the input on each line of a report.
+    const auto places = [](const std::string& report) {
+        std::vector<std::string> found;
+        for (std::size_t at = 0; at < report.size(); at = report.find('\n', at) + 1)
+            found.push_back(report.substr(at, report.find("  A123456789", at) - at));
+        return found;
+    };
+    std::vector<std::string> alone;
+    std::vector<std::string> named;
+    for (const int line : numbered) {
+        const std::string number = std::to_string(line);
+        alone.push_back(std::string(6 - number.size(), ' ') + number);
+    }
+    for (const std::string name : {"a", "b"}) {
+        for (const int line : numbered)
+            named.push_back(name + ':' + std::to_string(line));
+    }
+    EXPECT_EQ(places(Check(CheckOptions{}, {{"-", list}}).out), alone);
+    EXPECT_EQ(places(Check(CheckOptions{}, {{"a", list}, {"b", list}}).out), named);
+}

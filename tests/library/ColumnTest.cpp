@@ -47,9 +47,11 @@ struct LibraryRead {
     int status = VARNOLT_OK;
     std::vector<std::string> rows;
     std::vector<std::string> fields; // the field texts, as the results point to them
+    std::string report;              // the companion's CSV report, as the state wrote it
 };
 
-LibraryRead ReadInPieces(const Sheet& sheet, std::size_t pieceSize, std::size_t capacity)
+LibraryRead ReadInPieces(const Sheet& sheet, std::size_t pieceSize, std::size_t capacity,
+                         const std::string& reportName = "-")
 {
     varnolt_column_options options = VARNOLT_COLUMN_OPTIONS_INIT;
     const bool byNumber = sheet.column.find_first_not_of("0123456789") == std::string::npos;
@@ -60,9 +62,12 @@ LibraryRead ReadInPieces(const Sheet& sheet, std::size_t pieceSize, std::size_t 
     varnolt_columns* columns = nullptr;
     LibraryRead read;
     EXPECT_EQ(varnolt_columns_new(&options, &columns), VARNOLT_OK);
+    EXPECT_EQ(varnolt_columns_report(columns, 0, reportName.data(), reportName.size()), VARNOLT_OK);
     std::vector<varnolt_record> results(capacity);
     const auto take = [&](std::size_t written) {
         std::size_t length = 0;
+        const char* report = varnolt_columns_report_text(columns, &length);
+        read.report.append(report, length);
         const char* texts = varnolt_columns_texts(columns, &length);
         for (std::size_t i = 0; i < written; ++i) {
             read.rows.push_back(Described(results[i]));
@@ -93,7 +98,13 @@ LibraryRead ReadInPieces(const Sheet& sheet, std::size_t pieceSize, std::size_t 
 // The companion's CSV report of the sheet: each row's own fields, then
 // file, line, record, number, valid, kind, category, region, gender,
 // reason, position and expected check digit.
-std::vector<std::string> CompanionRows(const Sheet& sheet)
+struct CompanionReport {
+    std::string name; // the file's, as the report names it
+    std::string text;
+    std::vector<std::string> rows;
+};
+
+CompanionReport CompanionRows(const Sheet& sheet)
 {
     // Other test runs may share the folder.
     const std::string unique = std::to_string(std::random_device()()) + '-';
@@ -121,7 +132,8 @@ std::vector<std::string> CompanionRows(const Sheet& sheet)
     std::remove(input.c_str());
     std::remove(output.c_str());
 
-    std::vector<std::string> rows;
+    CompanionReport companion{input, report.str(), {}};
+    std::vector<std::string>& rows = companion.rows;
     idcard::CsvReader reader(',');
     reader.KeepFields(true);
     bool heading = true;
@@ -135,7 +147,7 @@ std::vector<std::string> CompanionRows(const Sheet& sheet)
     };
     reader.Feed(report.str(), onRow);
     reader.Finish(onRow);
-    return rows;
+    return companion;
 }
 
 const std::string LongRow = "x," + std::string(VARNOLT_ROW_KEPT_LENGTH, 'y') + "\n";
@@ -151,6 +163,7 @@ const Sheet sheets[] = {
     {{"ByteOrderMarkBeforeTheHeader"}, "\xEF\xBB\xBFID,n\nA123456789,1\n", "id"},
     {{"UnclosedQuoteTakesTheRest"}, "a,\"A123456789\nb,c\n", "2"},
     {{"RowOverTheLimit"}, "n,id\n" + LongRow + "y,A123456789\n", "id"},
+    {{"FormulasGuardedInTheReport"}, "=1+1,A123456789,@x\n\"+a\",-12.5\n-A,\t=B\n", "2"},
     {{"LongCellIsCutAndAWrongLength"}, "n,id\ny," + std::string(100, 'A') + "\n", "2", true},
 };
 
@@ -159,17 +172,20 @@ class Column : public testing::TestWithParam<Sheet> {};
 TEST_P(Column, GivesTheCompanionsRowsHoweverItIsCut)
 {
     const Sheet& sheet = GetParam();
-    const std::vector<std::string> companion = CompanionRows(sheet);
-    ASSERT_FALSE(companion.empty());
-    const LibraryRead whole = ReadInPieces(sheet, sheet.text.size() + 1, 64);
+    const CompanionReport companion = CompanionRows(sheet);
+    ASSERT_FALSE(companion.rows.empty());
+    const LibraryRead whole = ReadInPieces(sheet, sheet.text.size() + 1, 64, companion.name);
     EXPECT_EQ(whole.status, VARNOLT_OK);
-    EXPECT_EQ(whole.rows, companion);
+    EXPECT_EQ(whole.rows, companion.rows);
+    EXPECT_EQ(whole.report, companion.text);
+    const std::string wholeReport = ReadInPieces(sheet, sheet.text.size() + 1, 64).report;
     const std::size_t largest = sheet.text.size() > 4096 ? 1 : sheet.text.size();
     for (std::size_t pieceSize = 1; pieceSize <= largest; ++pieceSize) {
         for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}}) {
             const LibraryRead pieces = ReadInPieces(sheet, pieceSize, capacity);
             ASSERT_EQ(pieces.rows, whole.rows) << "pieces of " << pieceSize << ", room for " << capacity;
             ASSERT_EQ(pieces.fields, whole.fields) << "pieces of " << pieceSize << ", room for " << capacity;
+            ASSERT_EQ(pieces.report, wholeReport) << "pieces of " << pieceSize << ", room for " << capacity;
         }
     }
 }
@@ -267,7 +283,20 @@ TEST(ColumnCall, MisusesGetTheirStatus)
     EXPECT_EQ(varnolt_columns_finish(nullptr, &result, sizeof result, 0, &written), VARNOLT_BUFFER_TOO_SMALL);
     EXPECT_EQ(varnolt_columns_header_name(nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(varnolt_columns_column(nullptr), 0u);
+    EXPECT_EQ(varnolt_columns_report(nullptr, 0, "-", 1), VARNOLT_NULL_LINES);
     varnolt_columns_free(nullptr);
+
+    // The report is asked for before the table, with the flags it knows.
+    options = VARNOLT_COLUMN_OPTIONS_INIT;
+    ASSERT_EQ(varnolt_columns_new(&options, &columns), VARNOLT_OK);
+    EXPECT_EQ(varnolt_columns_report(columns, VARNOLT_FORMAT_INPUT_SHOWN, "-", 1), VARNOLT_BAD_OPTION);
+    EXPECT_EQ(varnolt_columns_report(columns, 0, nullptr, 1), VARNOLT_NULL_TEXT);
+    ASSERT_EQ(varnolt_columns_check(columns, "a\n", 2, &consumed, &result, sizeof result, 1, &written), VARNOLT_OK);
+    EXPECT_EQ(varnolt_columns_report(columns, 0, "-", 1), VARNOLT_BAD_OPTION);
+    std::size_t length = 1;
+    EXPECT_STREQ(varnolt_columns_report_text(columns, &length), "");
+    EXPECT_EQ(length, 0u);
+    varnolt_columns_free(columns);
 }
 
 } // namespace

@@ -52,7 +52,8 @@ const Exports = [
     '_varnolt_web_printable', '_varnolt_web_heap_in_use',
     '_varnolt_columns_new', '_varnolt_columns_check', '_varnolt_columns_finish', '_varnolt_columns_free',
     '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
-    '_varnolt_columns_header_count', '_varnolt_columns_header_name',
+    '_varnolt_columns_header_count', '_varnolt_columns_header_name', '_varnolt_columns_report',
+    '_varnolt_columns_report_text',
 ];
 
 export function bind(module) {
@@ -408,9 +409,13 @@ export function bind(module) {
     // the list holds them. A line given as a plain object, such as
     // toArray() makes, carries only the text a report shows, which the
     // module then writes as it is.
-    const toCsv = (lines, { file = '-' } = {}) => {
+    // lineOffset is added to every line's number: a list checked in
+    // pieces reports each piece's lines as the whole list numbers them.
+    const toCsv = (lines, { file = '-', lineOffset = 0 } = {}) => {
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
+        if (!Number.isSafeInteger(lineOffset))
+            throw new RangeError(`toCsv: lineOffset must be a whole number, not ${String(lineOffset)}`);
         if (lines instanceof LineReadings)
             lines._requireLive('toCsv');
         requireText(file, 'toCsv', MaxTextLength);
@@ -486,6 +491,13 @@ export function bind(module) {
                 const heap = bytes();
                 heap.set(record, area);
                 heap.set(text, textAt());
+                if (lineOffset !== 0) {
+                    const w = unsignedWords();
+                    const at = (area + Line.line) >> 2;
+                    const number = Math.max(0, w[at] + w[at + 1] * 2 ** 32 + lineOffset);
+                    w[at] = number % 2 ** 32;
+                    w[at + 1] = Math.floor(number / 2 ** 32);
+                }
                 write((out, size) => m._varnolt_format_line(Csv, flags, area, area + Line.size, name.length, textAt(),
                     text.length, out, size, counts));
             }
@@ -524,15 +536,19 @@ export function bind(module) {
 
     // A column of a table, read by the library as the companion reads one.
     const columnReasons = codes(m._varnolt_reason_code, layout.reason.empty + 1);
-    const readColumn = (input, options = {}) => {
-        const what = 'readColumn';
+    // A table read a piece at a time by the library's column reader, whose
+    // state carries a quote, a row or a byte-order mark cut by a piece's
+    // end into the next piece; readColumn is this reader given the whole
+    // input at once.
+    const columnReader = (options = {}, what = 'columnReader') => {
         if (options === null || typeof options !== 'object')
             throw new TypeError(`${what}: expected an object of options`);
-        const unknown = Object.keys(options).filter((name) => !ColumnOptions.includes(name));
+        const known = what === 'readColumn' ? ColumnOptions : ReaderOptions;
+        const unknown = Object.keys(options).filter((name) => !known.includes(name));
         if (unknown.length > 0)
             throw new TypeError(`${what}: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
-                `the options are ${ColumnOptions.join(', ')}`);
-        const { column = 1, header = false, delimiter, fileName } = options;
+                `the options are ${known.join(', ')}`);
+        const { column = 1, header = false, delimiter, fileName, report } = options;
         const byName = typeof column === 'string';
         if (byName ? column.trim() === '' : !(Number.isSafeInteger(column) && column >= 1 && column <= 0xFFFFFFFF))
             throw new RangeError(`${what}: column must be a number from 1 or a header's name, not ${JSON.stringify(column)}`);
@@ -544,41 +560,29 @@ export function bind(module) {
                 `not ${JSON.stringify(delimiter)}`);
         if (fileName !== undefined && typeof fileName !== 'string')
             throw new TypeError(`${what}: fileName must be a string`);
-        let bytesIn;
-        if (typeof input === 'string') {
-            requireText(input, what, MaxListLength);
-            requireWellFormed(input, what);
-            bytesIn = encoder.encode(input);
-        } else if (input instanceof Uint8Array) {
-            if (input.length > MaxListLength * 3)
-                throw new RangeError(`${what}: ${input.length} bytes, more than the ${MaxListLength * 3} allowed`);
-            bytesIn = input;
-        } else {
-            throw new TypeError(`${what}: expected a string or a Uint8Array`);
+        if (report !== undefined) {
+            if (report === null || typeof report !== 'object' || typeof report.file !== 'string')
+                throw new TypeError(`${what}: report must be an object with the file's name, as { file: 'list.csv' }`);
+            requireText(report.file, what, MaxTextLength);
+            requireWellFormed(report.file, what);
         }
         const Record = layout.varnolt_record;
         const Options = layout.varnolt_column_options;
         const nameBytes = byName ? encoder.encode(column) : new Uint8Array(0);
         const fileBytes = encoder.encode(fileName ?? '');
-        const block = allocate(Options.size + 16 + nameBytes.length + 1 + fileBytes.length + 1, what);
+        const reportBytes = encoder.encode(report?.file ?? '');
+        const block = allocate(Options.size + 16 + nameBytes.length + 1 + fileBytes.length + 1 + reportBytes.length, what);
         // Words first, where they stay aligned: the state's address, then
-        // consumed, written and a text's length; the two texts after them.
+        // consumed, written and a text's length; the texts after them.
         const state = block + Options.size;
         const countsAt = state + 4;
         const lengthAt = countsAt + 8;
         const nameAt = lengthAt + 4;
         const fileAt = nameAt + nameBytes.length + 1;
+        const reportAt = fileAt + fileBytes.length + 1;
         let columns = 0;
-        const records = [];
-        const fail = (status) => {
-            const error = new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
-            error.code = status === Status.no_such_column ? 'no_such_column'
-                : status === Status.ambiguous_column ? 'ambiguous_column'
-                    : status === Status.header_too_long ? 'header_too_long' : 'fault';
-            error.header = headerOf();
-            error.delimiter = columns === 0 ? null : String.fromCharCode(m._varnolt_columns_delimiter(columns));
-            throw error;
-        };
+        let ended = null; // what the table told, once its state is given back
+        let reportText = [];
         const headerOf = () => {
             if (columns === 0 || m._varnolt_columns_header_count(columns) === 0)
                 return null;
@@ -590,35 +594,98 @@ export function bind(module) {
             }
             return names;
         };
-        const copyOut = () => {
+        const told = () => {
+            if (ended)
+                return ended;
+            const chosen = columns === 0 ? 0 : m._varnolt_columns_column(columns);
+            return {
+                delimiter: columns === 0 ? null : String.fromCharCode(m._varnolt_columns_delimiter(columns)),
+                column: chosen === 0 ? null : chosen,
+                header: headerOf(),
+            };
+        };
+        const giveBack = () => {
+            if (ended)
+                return;
+            ended = told();
+            m._varnolt_columns_free(columns);
+            m._free(block);
+            columns = 0;
+        };
+        const fail = (status) => {
+            const error = new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+            error.code = status === Status.no_such_column ? 'no_such_column'
+                : status === Status.ambiguous_column ? 'ambiguous_column'
+                    : status === Status.header_too_long ? 'header_too_long' : 'fault';
+            error.header = headerOf();
+            error.delimiter = columns === 0 ? null : String.fromCharCode(m._varnolt_columns_delimiter(columns));
+            giveBack();
+            throw error;
+        };
+        // Every row read is counted; only the records asked for are made,
+        // which is what costs.
+        const counts = { records: 0, valid: 0, wrong: 0, empty: 0 };
+        const ValidAt = Record.valid;
+        const ReasonAt = Record.reason;
+        const Empty = layout.reason.empty;
+        // The struct's offsets as plain numbers: a look-up in the layout,
+        // made at load, costs more than the rest of a record.
+        const [LineAt, RecordAt, StartAt, LengthAt, CutAt, NumberAt, PositionAt, KindAt, CategoryAt, RegionAt, GenderAt,
+            ExpectedAt, FieldCountAt] = ['line', 'record', 'input_start', 'input_length', 'cut', 'number', 'position', 'kind',
+            'category', 'region_letter', 'gender', 'expected_check_digit', 'field_count'].map((field) => Record[field]);
+        const RecordSize = Record.size;
+        const copyOut = (records, only) => {
             const written = unsignedWords()[(countsAt >> 2) + 1];
-            const textsAt = m._varnolt_columns_texts(columns, lengthAt);
-            const texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
+            if (report) {
+                const at = m._varnolt_columns_report_text(columns, lengthAt);
+                const length = unsignedWords()[lengthAt >> 2];
+                if (length > 0)
+                    reportText.push(decoder.decode(bytes().subarray(at, at + length)));
+            }
+            let texts = null;
             const heap = bytes();
             const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
                 (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
             const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
+            counts.records += written;
             for (let i = 0; i < written; ++i) {
-                const at = results + i * Record.size;
-                const valid = heap[at + Record.valid] === 1;
-                const expected = (heap[at + Record.expected_check_digit] << 24) >> 24;
-                const cut = heap[at + Record.cut] === 1;
+                const at = results + i * RecordSize;
+                const valid = heap[at + ValidAt] === 1;
+                const empty = !valid && heap[at + ReasonAt] === Empty;
+                if (valid)
+                    ++counts.valid;
+                else if (empty)
+                    ++counts.empty;
+                else
+                    ++counts.wrong;
+                if (only === 'none' || (only === 'wrong' && (valid || empty)))
+                    continue;
+                if (texts === null) {
+                    const textsAt = m._varnolt_columns_texts(columns, lengthAt);
+                    texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
+                }
+                const expected = (heap[at + ExpectedAt] << 24) >> 24;
+                const cut = heap[at + CutAt] === 1;
                 records.push({
-                    line: wide(at + Record.line),
-                    record: wide(at + Record.record),
-                    input: shown(texts, word(at + Record.input_start), word(at + Record.input_length), cut),
+                    line: wide(at + LineAt),
+                    record: wide(at + RecordAt),
+                    input: shown(texts, word(at + StartAt), word(at + LengthAt), cut),
                     valid,
-                    number: valid ? decoder.decode(heap.subarray(at + Record.number, at + Record.number + NumberSize - 1)) : null,
-                    reason: columnReasons[heap[at + Record.reason]],
-                    position: heap[at + Record.position] || null,
-                    kind: kinds[heap[at + Record.kind]],
-                    category: categories[heap[at + Record.category]],
-                    region: regionByCode[heap[at + Record.region_letter] & 127],
-                    gender: genders[heap[at + Record.gender]],
+                    number: valid ? String.fromCharCode.apply(null, heap.subarray(at + NumberAt, at + NumberAt + NumberSize - 1)) : null,
+                    reason: columnReasons[heap[at + ReasonAt]],
+                    position: heap[at + PositionAt] || null,
+                    kind: kinds[heap[at + KindAt]],
+                    category: categories[heap[at + CategoryAt]],
+                    region: regionByCode[heap[at + RegionAt] & 127],
+                    gender: genders[heap[at + GenderAt]],
                     expectedCheckDigit: expected < 0 ? null : expected,
-                    fieldCount: word(at + Record.field_count),
+                    fieldCount: word(at + FieldCountAt),
                 });
             }
+        };
+        const requireOpen = (call) => {
+            if (ended)
+                throw new TypeError(`${what}: ${call} after the table was finished or released`);
         };
         try {
             const heap = bytes();
@@ -627,6 +694,7 @@ export function bind(module) {
             heap[nameAt + nameBytes.length] = 0;
             heap.set(fileBytes, fileAt);
             heap[fileAt + fileBytes.length] = 0;
+            heap.set(reportBytes, reportAt);
             const w = unsignedWords();
             w[(block + Options.column) >> 2] = byName ? 0 : column;
             w[(block + Options.name) >> 2] = byName ? nameAt : 0;
@@ -638,32 +706,91 @@ export function bind(module) {
             if (made !== 0)
                 fail(made);
             columns = unsignedWords()[state >> 2];
-            for (let from = 0; from < bytesIn.length; from += PieceSize) {
-                const part = bytesIn.subarray(from, from + PieceSize);
-                bytes().set(part, piece);
-                for (let at = 0; at < part.length;) {
-                    const status = m._varnolt_columns_check(columns, piece + at, part.length - at, countsAt, results,
-                        Record.size, ColumnCapacity, countsAt + 4);
-                    if (status !== 0)
-                        fail(status);
-                    copyOut();
-                    at += unsignedWords()[countsAt >> 2];
-                }
+            if (report) {
+                const status = m._varnolt_columns_report(columns, report.formulaGuard === false ? 1 : 0,
+                    reportAt, reportBytes.length);
+                if (status !== 0)
+                    fail(status);
             }
-            const status = m._varnolt_columns_finish(columns, results, Record.size, ColumnCapacity, countsAt + 4);
-            if (status !== 0)
-                fail(status);
-            copyOut();
-            const chosen = m._varnolt_columns_column(columns);
-            return {
-                delimiter: String.fromCharCode(m._varnolt_columns_delimiter(columns)),
-                column: chosen === 0 ? null : chosen,
-                header: headerOf(),
-                records,
-            };
+        } catch (error) {
+            giveBack();
+            throw error;
+        }
+        return {
+            // The records of the rows that end in these bytes (UTF-8): all
+            // of them, only the wrong ones (neither valid nor empty), or
+            // none, the rows only counted.
+            read(input, { only = 'all' } = {}) {
+                requireOpen('read');
+                if (!(input instanceof Uint8Array))
+                    throw new TypeError(`${what}: read expects a Uint8Array`);
+                if (!['all', 'wrong', 'none'].includes(only))
+                    throw new RangeError(`${what}: only must be 'all', 'wrong' or 'none', not ${JSON.stringify(only)}`);
+                const records = [];
+                for (let from = 0; from < input.length; from += PieceSize) {
+                    const part = input.subarray(from, from + PieceSize);
+                    bytes().set(part, piece);
+                    for (let at = 0; at < part.length;) {
+                        const status = m._varnolt_columns_check(columns, piece + at, part.length - at, countsAt, results,
+                            Record.size, ColumnCapacity, countsAt + 4);
+                        if (status !== 0)
+                            fail(status);
+                        copyOut(records, only);
+                        at += unsignedWords()[countsAt >> 2];
+                    }
+                }
+                return records;
+            },
+            // The last row's record, if it has no line end; the state is
+            // then given back.
+            finish({ only = 'all' } = {}) {
+                requireOpen('finish');
+                const records = [];
+                const status = m._varnolt_columns_finish(columns, results, Record.size, ColumnCapacity, countsAt + 4);
+                if (status !== 0)
+                    fail(status);
+                copyOut(records, only);
+                giveBack();
+                return records;
+            },
+            // The report written since it was last taken.
+            takeReport() {
+                const text = reportText.join('');
+                reportText = [];
+                return text;
+            },
+            release: giveBack,
+            // The rows read so far: all, valid, wrong and empty.
+            get counts() { return { ...counts }; },
+            get delimiter() { return told().delimiter; },
+            get column() { return told().column; },
+            get header() { return told().header; },
+        };
+    };
+
+    const readColumn = (input, options = {}) => {
+        const what = 'readColumn';
+        let bytesIn;
+        if (typeof input === 'string') {
+            requireText(input, what, MaxListLength);
+            requireWellFormed(input, what);
+            bytesIn = encoder.encode(input);
+        } else if (input instanceof Uint8Array) {
+            if (input.length > MaxListLength * 3)
+                throw new RangeError(`${what}: ${input.length} bytes, more than the ${MaxListLength * 3} allowed`);
+            bytesIn = input;
+        } else if (options === null || typeof options !== 'object') {
+            throw new TypeError(`${what}: expected an object of options`);
+        } else {
+            throw new TypeError(`${what}: expected a string or a Uint8Array`);
+        }
+        const reader = columnReader(options, what);
+        try {
+            const records = reader.read(bytesIn);
+            records.push(...reader.finish());
+            return { delimiter: reader.delimiter, column: reader.column, header: reader.header, records };
         } finally {
-            m._varnolt_columns_free(columns);
-            m._free(block);
+            reader.release();
         }
     };
 
@@ -682,12 +809,15 @@ export function bind(module) {
         toCsv,
         heapInUse,
         readColumn,
+        columnReader: (options) => columnReader(options),
     });
 }
 
 // The options readColumn knows, as the companion's --column, --header and
 // --delimiter, and the file's name that chooses the delimiter when none is.
 const ColumnOptions = ['column', 'header', 'delimiter', 'fileName'];
+// columnReader's, which may also write the companion's CSV report.
+const ReaderOptions = [...ColumnOptions, 'report'];
 
 // Results a call of the column check writes: each is larger than a line's,
 // so the line check's room holds fewer of them.

@@ -133,6 +133,31 @@ export interface ColumnError extends RangeError {
     delimiter: string | null;
 }
 
+export interface ColumnReaderOptions extends ColumnOptions {
+    /** Also write the companion's CSV report (`check --csv --column`) as the table is read; formulaGuard false as its --no-formula-guard. */
+    report?: { file: string; formulaGuard?: boolean };
+}
+
+/** A table given a piece at a time; its delimiter, column and header read as ColumnResult's. */
+export interface ColumnReader {
+    /**
+     * The records of the rows that end in these UTF-8 bytes; throws a ColumnError as readColumn does.
+     * only: 'wrong' gives those neither valid nor empty, 'none' none; every row is counted either way.
+     */
+    read(bytes: Uint8Array, options?: { only?: 'all' | 'wrong' | 'none' }): ColumnRecord[];
+    /** The last row's record, if it has no line end; the reader's memory is then given back. */
+    finish(options?: { only?: 'all' | 'wrong' | 'none' }): ColumnRecord[];
+    /** The rows read so far, empty ones (no verdict) apart. */
+    readonly counts: { records: number; valid: number; wrong: number; empty: number };
+    /** The report's text written since the last call, the heading row first. */
+    takeReport(): string;
+    /** Gives the reader's memory back unfinished; finish, a ColumnError and a second call do too. */
+    release(): void;
+    readonly delimiter: string | null;
+    readonly column: number | null;
+    readonly header: string[] | null;
+}
+
 export interface Varnolt {
     /** The version of the rules, as `varnolt-cli --version` prints it. */
     readonly version: string;
@@ -147,8 +172,11 @@ export interface Varnolt {
     readFileBytes(bytes: Uint8Array): LineReadings;
     /** Throws a TypeError naming any option it does not know. */
     generate(options?: GenerateOptions): string[];
-    /** The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out. */
-    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string }): string;
+    /**
+     * The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out.
+     * lineOffset is added to each line's number, for a list read in pieces.
+     */
+    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string; lineOffset?: number }): string;
     /** Bytes of the module's memory in use, to watch for leaks. */
     heapInUse(): number;
     /**
@@ -157,6 +185,8 @@ export interface Varnolt {
      * when the header does not give the column.
      */
     readColumn(input: string | Uint8Array, options?: ColumnOptions): ColumnResult;
+    /** The same column read a piece at a time, for a file too large to hold; call finish() or release(). */
+    columnReader(options?: ColumnReaderOptions): ColumnReader;
 }
 
 export function load(): Promise<Varnolt>;

@@ -185,6 +185,8 @@ function setUpList($, v) {
     const hasHeader = $('has-header');
     const caption = $('results-caption');
     const whereHeading = $('where-heading');
+    const encodingPart = $('encoding-part');
+    const encodingChoice = $('encoding');
 
     let worker = null;
     let workerAddress = null;
@@ -192,9 +194,9 @@ function setUpList($, v) {
     let shownPage = 0;
     let saving = false;
     let savedAddress = null;
-    // A pasted range: its text and its records as shown, all or the wrong
-    // ones; a range is what a person copies, small enough to keep.
-    let sheet = null;
+    // What is being checked: the file or pasted text, its name, and, for a
+    // table, the delimiter found; a choice of column reads it again.
+    let current = null;
 
     // Served, the worker is the page's own script file; the single file
     // has no file to point at, so its inline script becomes a blob.
@@ -209,7 +211,6 @@ function setUpList($, v) {
         worker?.terminate();
         worker = null;
         checked = null;
-        sheet = null;
         saving = false;
         progressPart.hidden = true;
     };
@@ -227,7 +228,6 @@ function setUpList($, v) {
     const setTableLook = (isTable) => {
         caption.textContent = isTable ? '每一列的結果' : '每一行的結果';
         whereHeading.textContent = isTable ? '列' : '行';
-        download.hidden = isTable;
     };
 
     const fail = (message) => {
@@ -272,24 +272,32 @@ function setUpList($, v) {
     };
 
     const askForPage = (page) => {
-        if (sheet)
-            showRows((onlyWrong.checked ? sheet.wrong : sheet.all).slice(page * RowsPerPage, (page + 1) * RowsPerPage), page);
-        else if (checked)
+        if (checked)
             worker.postMessage({ type: 'rows', page, wrongOnly: onlyWrong.checked });
     };
 
     const heard = {
         progress: ({ done, size }) => showProgress(done, size),
-        done: ({ name, encoding, notUtf8, lines, wrong, rows }) => {
+        // A table was found: the column its header names is read first,
+        // and the person may choose another.
+        table: ({ fields, column, header, found, delimiter }) => {
+            current.delimiter = delimiter;
+            showColumnChoice(fields, column, header, found, delimiter);
+        },
+        done: ({ name, encoding, notUtf8, lines, wrong, blank, rows, table }) => {
             performance.measure('varnolt-list-check', 'varnolt-list-start');
             progressPart.hidden = true;
-            checked = { name, lines, wrong };
+            checked = { name, lines, wrong, blank, table };
             summary.textContent = countsText(checked);
+            setTableLook(Boolean(table));
             const said = [];
-            if (encoding)
+            if (encoding) {
                 said.push(`檔案：${name}，編碼：${encodingNames[encoding]}`);
+                encodingChoice.value = encoding.startsWith('utf-16') ? 'utf-16' : encoding;
+            }
+            encodingPart.hidden = !encoding;
             if (notUtf8)
-                said.push('有些行不是 UTF-8 文字，檔案可能是 Big5 編碼；這一頁還不能讀 Big5，請用 varnolt-cli check --encoding big5 檢驗');
+                said.push('有些行不是 UTF-8 文字，檔案可能是 Big5 編碼：可以在「檔案的編碼」改選 Big5');
             notes.textContent = said.join('。');
             resultsPart.hidden = lines === 0;
             showRows(onlyWrong.checked ? rows.wrong : rows.all, 0);
@@ -315,10 +323,15 @@ function setUpList($, v) {
         failed: ({ message }) => fail(message),
     };
 
-    const run = (blob, name) => {
+    const run = (blob, name, table = null, encoding = null) => {
         stop();
         clear();
-        tablePart.hidden = true;
+        if (!table) {
+            tablePart.hidden = true;
+            if (encoding === null)
+                encodingPart.hidden = true;
+            current = { blob, name, delimiter: null, encoding };
+        }
         summary.textContent = '檢驗中…';
         showProgress(0, blob.size);
         // For the benchmark, which times the page as a reader meets it.
@@ -329,7 +342,7 @@ function setUpList($, v) {
             event.preventDefault();
             fail(event.message || '檢驗的程式停了下來');
         });
-        worker.postMessage({ type: 'check', file: blob, name });
+        worker.postMessage({ type: 'check', file: blob, name, table, encoding: current.encoding });
     };
 
     $('check-list').addEventListener('click', () => {
@@ -340,81 +353,14 @@ function setUpList($, v) {
             fail('清單裡有無法讀取的字元（不成對的代理字元），請重新貼上');
             return;
         }
-        if (text.includes('\t') && isTable(text))
-            readTable(text);
-        else
-            run(new Blob([text], { type: 'text/plain' }), '-');
+        run(new Blob([text], { type: 'text/plain' }), '-');
     });
 
-    // Whether the tabs part cells: at least two columns hold something, as
-    // the library reads a cell. A tab beside a lone number is only a blank
-    // to the list, as it is to the companion.
-    const isTable = (text) => {
-        try {
-            const first = v.readColumn(text, { column: 1, delimiter: '\t' }).records;
-            let widest = 0;
-            for (const record of first)
-                widest = Math.max(widest, record.fieldCount);
-            if (widest > MostColumnsLooked)
-                return true;
-            let filled = first.some((record) => record.input !== '') ? 1 : 0;
-            for (let column = 2; column <= widest && filled < 2; ++column) {
-                if (v.readColumn(text, { column, delimiter: '\t' }).records.some((record) => record.input !== ''))
-                    ++filled;
-            }
-            return filled >= 2;
-        } catch {
-            // What the library cannot read as a table, the list check reads
-            // or explains.
-            return false;
-        }
-    };
+    const delimiterNames = { '\t': ' Tab ', ',': '逗號', ';': '分號' };
 
-    // The table read again with the column and header the person chose.
-    const showTable = (text, column, header) => {
-        stop();
-        clear();
-        let read;
-        try {
-            read = v.readColumn(text, { column, header, delimiter: '\t' });
-        } catch (error) {
-            fail(unreadableText(error));
-            return;
-        }
-        const wrong = read.records.filter((record) => !record.valid && record.reason !== 'empty');
-        const blank = read.records.filter((record) => record.reason === 'empty').length;
-        sheet = { text, all: read.records, wrong };
-        checked = { lines: read.records.length, wrong: wrong.length };
-        const right = read.records.length - wrong.length - blank;
-        summary.textContent = read.records.length === 0 ? '表格裡沒有資料'
-            : `表格共 ${read.records.length} 列：正確 ${right} 個，錯誤 ${wrong.length} 個，空白 ${blank} 格`;
-        setTableLook(true);
-        resultsPart.hidden = read.records.length === 0;
-        askForPage(0);
-    };
-
-    // A pasted text with tabs is a range from a spreadsheet. Its column is
-    // the one whose header names the number, as the library matches names;
-    // without such a header, the first column and no header.
-    const readTable = (text) => {
-        let fields;
-        let column = 1;
-        let header = false;
-        let found = false;
-        try {
-            const read = v.readColumn(text, { column: '身分證字號', header: true, delimiter: '\t' });
-            fields = read.header;
-            column = read.column;
-            header = true;
-            found = true;
-        } catch (error) {
-            if (error.code !== 'no_such_column' && error.code !== 'ambiguous_column') {
-                fail(unreadableText(error));
-                return;
-            }
-            fields = error.header ?? [];
-            header = error.code === 'ambiguous_column';
-        }
+    // The first row's fields as the choice of the ID column, the one the
+    // header names already chosen.
+    const showColumnChoice = (fields, column, header, found, delimiter) => {
         columnChoice.replaceChildren(...(fields.length > 0 ? fields : ['']).map((field, i) => {
             const letters = [...field];
             const shown = field === '' ? '（空白）' : letters.length > 12 ? `${letters.slice(0, 12).join('')}…` : field;
@@ -422,18 +368,23 @@ function setUpList($, v) {
         }));
         columnChoice.value = String(column);
         hasHeader.checked = header;
-        const read = `讀到一份表格（以 Tab 分隔），共 ${fields.length} 欄`;
+        const read = `讀到一份表格（以${delimiterNames[delimiter] ?? ` ${delimiter} `}分隔），共 ${fields.length} 欄`;
         tableNote.textContent = found ? `${read}；標題說身分證字號在第 ${column} 欄，可以改選。`
             : header ? `${read}；標題裡不只一欄叫身分證字號，請選擇要檢驗的一欄。`
                 : `${read}；請選擇身分證字號所在的欄，並說明第一列是不是標題。`;
         tablePart.hidden = false;
-        showTable(text, column, header);
     };
     const rereadTable = () => {
-        if (sheet)
-            showTable(sheet.text, Number(columnChoice.value), hasHeader.checked);
+        if (current?.delimiter)
+            run(current.blob, current.name, { column: Number(columnChoice.value), header: hasHeader.checked, delimiter: current.delimiter });
     };
     columnChoice.addEventListener('change', rereadTable);
+    // Another encoding reads the file again from the start: its header,
+    // its delimiter and its column may read otherwise.
+    encodingChoice.addEventListener('change', () => {
+        if (current && current.name !== '-')
+            run(current.blob, current.name, null, encodingChoice.value);
+    });
     hasHeader.addEventListener('change', rereadTable);
 
     $('cancel').addEventListener('click', () => {
@@ -454,7 +405,7 @@ function setUpList($, v) {
     next.addEventListener('click', () => askForPage(shownPage + 1));
 
     download.addEventListener('click', () => {
-        if (!checked || sheet || saving)
+        if (!checked || saving)
             return;
         saving = true;
         showProgress(0, 1);
@@ -480,11 +431,13 @@ function setUpList($, v) {
     });
 }
 
-function countsText({ lines, wrong }) {
+function countsText({ lines, wrong, blank, table }) {
+    if (table)
+        return lines === 0 ? '表格裡沒有資料' : `表格共 ${lines} 列：正確 ${lines - wrong - blank} 個，錯誤 ${wrong} 個，空白 ${blank} 格`;
     return lines === 0 ? '清單裡沒有號碼' : `共 ${lines} 個號碼：正確 ${lines - wrong} 個，錯誤 ${wrong} 個`;
 }
 
-const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', 'utf-16be': 'UTF-16（大端序）' };
+const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', 'utf-16be': 'UTF-16（大端序）', big5: 'Big5' };
 
 // The worker's side. It reads a list a slice at a time, so that neither
 // the list nor its results are ever whole in memory: a slice is cut after
@@ -498,20 +451,126 @@ const MostColumnsLooked = 32;
 const CsvRows = 10_000;
 const Newline = 10;
 
-// UTF-16 is known by its mark, as the companion knows it; any other file
-// is UTF-8 to the page.
-function encodingOf(start) {
+// A mark tells the encoding, as it tells the companion, whatever was
+// chosen; any other file is read as chosen, UTF-8 unless said otherwise.
+// UTF-16 without a mark is taken to be Windows's own, little-endian.
+function encodingOf(start, chosen) {
     if (start[0] === 0xFF && start[1] === 0xFE)
         return 'utf-16le';
     if (start[0] === 0xFE && start[1] === 0xFF)
         return 'utf-16be';
-    return 'utf-8';
+    if (start[0] === 0xEF && start[1] === 0xBB && start[2] === 0xBF)
+        return 'utf-8';
+    return chosen === 'utf-16' ? 'utf-16le' : chosen ?? 'utf-8';
 }
+
+// The bytes a file's text starts after: its mark, if its encoding has one.
+function markSizeOf(start, encoding) {
+    const marked = (start[0] === 0xFF && start[1] === 0xFE) || (start[0] === 0xFE && start[1] === 0xFF);
+    return encoding.startsWith('utf-16') && marked ? 2 : 0;
+}
+
+// Big5 read as the companion reads it. A character that could be taken
+// for part of a number, or for a line's or a field's end, comes only from
+// the exact pairs of the companion's own table (and ASCII from its single
+// bytes); a pair the browser decodes to anything else of that kind, or to
+// no single character, becomes U+FFFD, as it does in the companion. Every
+// other pair is shown as the browser decodes it, which may show a rare
+// character otherwise than the companion's system does, never with
+// another verdict.
+const Replacement = '\uFFFD';
+const big5NumberRuns = [
+    [0xA1, 0x40, 0x40, 0x3000], // the ideographic space
+    [0xA2, 0xAF, 0xB8, 0xFF10], // ０ to ９
+    [0xA2, 0xCF, 0xE8, 0xFF21], // Ａ to Ｚ
+    [0xA2, 0xE9, 0xFE, 0xFF41], // ａ to ｖ
+    [0xA3, 0x40, 0x43, 0xFF57], // ｗ to ｚ
+];
+const isBig5Lead = (byte) => byte >= 0x81 && byte <= 0xFE;
+const isBig5Trail = (byte) => (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+const couldBeMistaken = (c) => c < 0x80 || c === 0x3000 || c === 0xA0 || (c >= 0xFF10 && c <= 0xFF5A);
+let big5Pairs = null;
+
+// Every pair's character, indexed by (lead - 0x81) * 256 + trail; the
+// browser decodes them all at once, a line each.
+function big5PairTable() {
+    if (big5Pairs)
+        return big5Pairs;
+    const pairs = [];
+    for (let lead = 0x81; lead <= 0xFE; ++lead) {
+        for (let trail = 0x40; trail <= 0xFE; ++trail) {
+            if (isBig5Trail(trail))
+                pairs.push(lead, trail, Newline);
+        }
+    }
+    const decoded = new TextDecoder('big5').decode(new Uint8Array(pairs)).split('\n');
+    big5Pairs = new Array((0xFE - 0x81 + 1) * 256).fill(Replacement);
+    for (let i = 0; i < pairs.length / 3; ++i) {
+        const text = decoded[i];
+        const c = text.codePointAt(0);
+        if (text.length === String.fromCodePoint(c).length && !couldBeMistaken(c))
+            big5Pairs[(pairs[3 * i] - 0x81) * 256 + pairs[3 * i + 1]] = text;
+    }
+    for (const [lead, first, last, character] of big5NumberRuns) {
+        for (let trail = first; trail <= last; ++trail)
+            big5Pairs[(lead - 0x81) * 256 + trail] = String.fromCodePoint(character + trail - first);
+    }
+    return big5Pairs;
+}
+
+// Decodes Big5 a slice at a time: a lead byte at a slice's end waits for
+// its trail in the next.
+class Big5Decoder {
+    constructor() {
+        this.pending = -1;
+        this.table = big5PairTable();
+    }
+
+    decode(bytes, { stream = false } = {}) {
+        const parts = [];
+        let ascii = 0; // where a run of ASCII bytes began
+        const flushAscii = (end) => {
+            if (end > ascii)
+                parts.push(latin1.decode(bytes.subarray(ascii, end)));
+        };
+        for (let i = 0; i < bytes.length; ++i) {
+            const byte = bytes[i];
+            if (this.pending >= 0) {
+                const lead = this.pending;
+                this.pending = -1;
+                if (isBig5Trail(byte)) {
+                    parts.push(this.table[(lead - 0x81) * 256 + byte]);
+                    ascii = i + 1;
+                    continue;
+                }
+                // A lead byte without its trail stands for nothing; the
+                // byte after it is read afresh.
+                parts.push(Replacement);
+                ascii = i;
+            }
+            if (byte < 0x80)
+                continue;
+            flushAscii(i);
+            if (isBig5Lead(byte))
+                this.pending = byte;
+            else
+                parts.push(Replacement);
+            ascii = i + 1;
+        }
+        flushAscii(bytes.length);
+        if (!stream && this.pending >= 0) {
+            this.pending = -1;
+            parts.push(Replacement);
+        }
+        return parts.join('');
+    }
+}
+const latin1 = new TextDecoder('latin1');
 
 // Where the last line of the bytes ends, just after its newline; 0 when
 // no line ends there. In UTF-16 a newline is a whole unit.
 function lineEnd(bytes, encoding) {
-    if (encoding === 'utf-8')
+    if (!encoding.startsWith('utf-16'))
         return bytes.lastIndexOf(Newline) + 1;
     const [low, high] = encoding === 'utf-16le' ? [Newline, 0] : [0, Newline];
     for (let i = (bytes.length & ~1) - 2; i >= 0; i -= 2) {
@@ -528,17 +587,31 @@ function joined(first, second) {
     return bytes;
 }
 
+// A file's slices from a place on, each with where it ends; the next one
+// is read while the last is being checked.
+async function* slicesOf(file, from) {
+    const sliceAt = (at) => {
+        const end = Math.min(at + SliceSize, file.size);
+        return file.slice(at, end).arrayBuffer().then((buffer) => ({ end, read: new Uint8Array(buffer) }));
+    };
+    let next = from < file.size ? sliceAt(from) : null;
+    while (next) {
+        const slice = await next;
+        next = slice.end < file.size ? sliceAt(slice.end) : null;
+        // A reader that stops early leaves the slice read ahead unread.
+        next?.catch(() => {});
+        yield slice;
+    }
+}
+
 // The pieces of a file, each ending at a line's end, with where each lies
 // in the file and whether another comes after it.
-async function* piecesOf(file, encoding) {
-    const markSize = encoding === 'utf-8' ? 0 : 2;
+async function* piecesOf(file, encoding, markSize) {
     let start = markSize;
     let carried = new Uint8Array(0);
-    for (let at = markSize; at < file.size;) {
-        const end = Math.min(at + SliceSize, file.size);
-        const read = new Uint8Array(await file.slice(at, end).arrayBuffer());
+    for await (const { end, read } of slicesOf(file, markSize)) {
         const bytes = carried.length === 0 ? read : joined(carried, read);
-        at = end;
+        const at = end;
         const cut = at === file.size ? bytes.length : lineEnd(bytes, encoding);
         carried = bytes.subarray(cut);
         if (cut > 0) {
@@ -562,9 +635,12 @@ const utf8Encoder = new TextEncoder();
 // tells how many lines the piece held, as the module counts line ends.
 const ClosingLine = utf8Encoder.encode('-\n');
 
+function decoderOf(encoding) {
+    return encoding === 'big5' ? new Big5Decoder() : new TextDecoder(encoding, { ignoreBOM: true });
+}
+
 function moduleBytes(bytes, encoding, { prefixed, closed }) {
-    const text = encoding === 'utf-8' ? bytes
-        : utf8Encoder.encode(new TextDecoder(encoding, { ignoreBOM: true }).decode(bytes));
+    const text = encoding === 'utf-8' ? bytes : utf8Encoder.encode(decoderOf(encoding).decode(bytes));
     const before = prefixed ? 1 : 0;
     const whole = new Uint8Array(before + text.length + (closed ? ClosingLine.length : 0));
     if (prefixed)
@@ -593,6 +669,32 @@ function rowOf(line, offset) {
 
 class Cancelled extends Error {}
 
+// What of a file is looked at to tell a table from a list, and to find
+// its header: enough rows for any header a clerk's table has.
+const SampleSize = 64 << 10;
+
+// A file's name tells its delimiter as the companion tells it; a comma
+// or semicolon file from a spreadsheet saved in another locale is told by
+// its first row.
+function delimiterOf(name, sample) {
+    if (/\.tsv$/i.test(name))
+        return '\t';
+    if (!/\.csv$/i.test(name))
+        return null;
+    const firstRow = sample.subarray(0, (sample.indexOf(Newline) + 1 || sample.length + 1) - 1);
+    const count = (code) => firstRow.reduce((n, byte) => n + (byte === code ? 1 : 0), 0);
+    return count(0x3B) > count(0x2C) ? ';' : ',';
+}
+
+// A file's text in the module's UTF-8, a slice at a time, however the
+// slices cut its characters.
+async function* textOf(file, encoding, markSize) {
+    const decoder = encoding === 'utf-8' ? null : decoderOf(encoding);
+    for await (const { end, read } of slicesOf(file, markSize)) {
+        yield { end, bytes: decoder ? utf8Encoder.encode(decoder.decode(read, { stream: end < file.size })) : read };
+    }
+}
+
 function startWorker() {
     const loaded = createVarnoltModule({ wasmBinary: wasmBytes() }).then(bind);
     const utf8 = new TextDecoder('utf-8', { fatal: true });
@@ -606,15 +708,155 @@ function startWorker() {
     // The lines of a piece's readings, less its closing line.
     const countOf = (readings, piece) => readings.length - (piece.closed ? 1 : 0);
 
-    const check = async (v, { file, name }) => {
-        const encoding = encodingOf(new Uint8Array(await file.slice(0, 2).arrayBuffer()));
+    // A table's records, the chosen column's, through the library's
+    // column reader; each slice's records go to use() as they come.
+    // Each slice's records go to use(), as many of them as only(slice)
+    // asks for ('all', 'wrong' or 'none'); the last "slice" is the
+    // table's end, which may close a row.
+    const readTable = async (v, { file, encoding, markSize, table, report }, { only = () => 'all', use }) => {
+        const reader = v.columnReader({ ...table, ...(report ? { report: { file: list.name } } : {}) });
+        try {
+            let slice = 0;
+            for await (const { end, bytes } of textOf(file, encoding, markSize)) {
+                if (report && cancelled)
+                    throw new Cancelled();
+                if (use(reader.read(bytes, { only: only(slice) }), reader, end, bytes) === false)
+                    return;
+                ++slice;
+            }
+            use(reader.finish({ only: only(slice) }), reader, file.size, new Uint8Array(0));
+        } finally {
+            reader.release();
+        }
+    };
+
+    // Whether the sample is a table by its tabs: at least two columns hold
+    // something, as the library reads a cell. A tab beside a lone number
+    // is only a blank to the list, as it is to the companion.
+    const isTable = (v, sample, delimiter) => {
+        try {
+            const first = v.readColumn(sample, { column: 1, delimiter }).records;
+            let widest = 0;
+            for (const record of first)
+                widest = Math.max(widest, record.fieldCount);
+            if (widest > MostColumnsLooked)
+                return true;
+            let filled = first.some((record) => record.input !== '') ? 1 : 0;
+            for (let column = 2; column <= widest && filled < 2; ++column) {
+                if (v.readColumn(sample, { column, delimiter }).records.some((record) => record.input !== ''))
+                    ++filled;
+            }
+            return filled >= 2;
+        } catch {
+            // What the library cannot read as a table, the list check reads
+            // or explains.
+            return false;
+        }
+    };
+
+    // The column a table's header names, as the library matches names;
+    // without such a header, the first column and no header.
+    const tableOf = (v, sample, delimiter) => {
+        try {
+            const read = v.readColumn(sample, { column: '身分證字號', header: true, delimiter });
+            return { fields: read.header, column: read.column, header: true, found: true, delimiter };
+        } catch (error) {
+            if (error.code !== 'no_such_column' && error.code !== 'ambiguous_column')
+                return { fields: [], column: 1, header: false, found: false, delimiter };
+            return { fields: error.header ?? [], column: 1, header: error.code === 'ambiguous_column', found: false, delimiter };
+        }
+    };
+
+    // Only the first rows of each kind are kept, and only made while
+    // some are still wanted; each slice's counts are kept too, so that a
+    // later page passes over what comes before it without making it.
+    const checkTable = async (v, { file, name, encoding, markSize, table }) => {
+        list = { file, name, encoding, markSize, table, slices: [] };
+        const rows = { all: [], wrong: [] };
+        let counts = null;
+        let notUtf8 = false;
+        const utf8Stream = new TextDecoder('utf-8', { fatal: true });
+        const only = () => (rows.all.length < RowsPerPage ? 'all' : rows.wrong.length < RowsPerPage ? 'wrong' : 'none');
+        await readTable(v, list, { only, use: (read, reader, end, bytes) => {
+            if (encoding === 'utf-8' && !notUtf8 && (beyondAscii(bytes) || end === file.size)) {
+                try {
+                    utf8Stream.decode(bytes, { stream: end < file.size });
+                } catch {
+                    notUtf8 = true;
+                }
+            }
+            for (const record of read) {
+                if (rows.all.length < RowsPerPage)
+                    rows.all.push(record);
+                if (!record.valid && record.reason !== 'empty' && rows.wrong.length < RowsPerPage)
+                    rows.wrong.push(record);
+            }
+            const before = counts ?? { records: 0, wrong: 0 };
+            counts = reader.counts;
+            list.slices.push({ all: counts.records - before.records, wrong: counts.wrong - before.wrong });
+            postMessage({ type: 'progress', done: end, size: file.size });
+        } });
+        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines: counts.records,
+            wrong: counts.wrong, blank: counts.empty, rows, table: true });
+    };
+
+    // A page of a table's records: the table is read again from its start,
+    // as only the reader knows where a row ends, up to the page's last row.
+    const tableRows = async (v, { page, wrongOnly }) => {
+        let skip = page * RowsPerPage;
+        const rows = [];
+        const shownIn = (slice) => (wrongOnly ? list.slices[slice].wrong : list.slices[slice].all);
+        let skipHere = 0;
+        const only = (slice) => {
+            if (skip >= shownIn(slice)) {
+                skip -= shownIn(slice);
+                return 'none';
+            }
+            skipHere = skip;
+            skip = 0;
+            return wrongOnly ? 'wrong' : 'all';
+        };
+        await readTable(v, list, { only, use: (read) => {
+            rows.push(...read.slice(skipHere, skipHere + RowsPerPage - rows.length));
+            skipHere = 0;
+            return rows.length < RowsPerPage;
+        } });
+        postMessage({ type: 'rows', page, wrongOnly, rows });
+    };
+
+    // The companion's CSV of the table, `check --csv --column`, as the
+    // library writes it while it reads: every row whole, then the verdict.
+    const tableCsv = async (v) => {
+        cancelled = false;
+        const parts = [new Uint8Array([0xEF, 0xBB, 0xBF])];
+        await readTable(v, { ...list, report: true }, { only: () => 'none', use: (read, reader, end) => {
+            parts.push(reader.takeReport());
+            postMessage({ type: 'progress', done: end, size: list.file.size });
+        } });
+        postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
+    };
+
+    const check = async (v, { file, name, table, encoding: chosen }) => {
+        const start = new Uint8Array(await file.slice(0, 3).arrayBuffer());
+        const encoding = encodingOf(start, chosen);
+        const markSize = markSizeOf(start, encoding);
+        if (table)
+            return checkTable(v, { file, name, encoding, markSize, table });
+        const sample = (await textOf(file.slice(0, SampleSize + markSize), encoding, markSize).next()).value?.bytes
+            ?? new Uint8Array(0);
+        const delimiter = delimiterOf(name, sample) ?? (sample.includes(9) && isTable(v, sample, '\t') ? '\t' : null);
+        if (delimiter) {
+            const found = tableOf(v, sample, delimiter);
+            postMessage({ type: 'table', ...found });
+            return checkTable(v, { file, name, encoding, markSize, table: { column: found.column, header: found.header, delimiter } });
+        }
         const pieces = [];
         const rows = { all: [], wrong: [] };
         let lines = 0;
         let wrong = 0;
         let notUtf8 = false;
         let linesBefore = 0;
-        for await (const piece of piecesOf(file, encoding)) {
+        for await (const piece of piecesOf(file, encoding, markSize)) {
             const layout = { prefixed: encoding !== 'utf-8' || pieces.length > 0, closed: !piece.last };
             const offset = linesBefore - (layout.prefixed ? 1 : 0);
             if (encoding === 'utf-8' && !notUtf8 && beyondAscii(piece.bytes)) {
@@ -648,7 +890,7 @@ function startWorker() {
             }
             postMessage({ type: 'progress', done: piece.end, size: file.size });
         }
-        list = { file, name, encoding, pieces };
+        list = { file, name, encoding, markSize, pieces, table: null };
         postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines, wrong, rows });
     };
 
@@ -703,12 +945,15 @@ function startWorker() {
             try {
                 // A few thousand rows at a time: the CSV of a whole piece at
                 // once costs the garbage collector several times more.
+                // The readings go as the module wrote them, renumbered by
+                // the piece's place, so the module writes each row from its
+                // own result instead of from a copy made in JavaScript.
                 const count = countOf(readings, piece);
                 for (let first = 0; first < count; first += CsvRows) {
                     const rows = [];
                     for (let i = first; i < Math.min(first + CsvRows, count); ++i)
-                        rows.push(rowOf(readings.at(i), piece.offset));
-                    texts.push(v.toCsv(rows, { file: list.name }).slice(heading.length));
+                        rows.push(readings.at(i));
+                    texts.push(v.toCsv(rows, { file: list.name, lineOffset: piece.offset }).slice(heading.length));
                 }
             } finally {
                 readings.release();
@@ -719,7 +964,11 @@ function startWorker() {
         postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
     };
 
-    const tasks = { check, rows: rowsOf, csv };
+    const tasks = {
+        check,
+        rows: (v, data) => (list.table ? tableRows : rowsOf)(v, data),
+        csv: (v) => (list.table ? tableCsv : csv)(v),
+    };
     self.addEventListener('message', ({ data }) => {
         if (data.type === 'cancel') {
             cancelled = true;

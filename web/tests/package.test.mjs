@@ -318,6 +318,48 @@ describe('readColumn', () => {
         });
     }
 
+    // The pieces cut a character, a quote and a CR LF; the report is the
+    // companion's file byte for byte, its formula guard included.
+    test('columnReader: any pieces give readColumn\'s records, the counts and the companion\'s report', () => {
+        const text = '\uFEFF姓名,身分證字號,備註\r\n"Lin, Mei",A123456789,=1+1\r\n"a\r\nb"," a123456788 ",@x\r\n陳,,-2\r\nonly\n' +
+            '"say ""hi""",A12345678,"+a"\r\n';
+        const bytes = new TextEncoder().encode(text);
+        const dir = mkdtempSync(path.join(tmpdir(), 'varnolt-column-'));
+        try {
+            writeFileSync(path.join(dir, 'people.csv'), bytes);
+            const theirs = runCompanion(['check', '--csv', '--column', '身分證字號', 'people.csv'], '', { cwd: dir }).toString('utf8');
+            const whole = v.readColumn(text, { column: '身分證字號' });
+            for (const size of [1, 2, 3, 7, bytes.length]) {
+                const reader = v.columnReader({ column: '身分證字號', report: { file: 'people.csv' } });
+                const records = [];
+                let report = '';
+                for (let at = 0; at < bytes.length; at += size) {
+                    records.push(...reader.read(bytes.subarray(at, at + size)));
+                    report += reader.takeReport();
+                }
+                records.push(...reader.finish());
+                report += reader.takeReport();
+                assert.deepEqual(records, whole.records, `pieces of ${size}`);
+                assert.equal(report, theirs, `pieces of ${size}`);
+                assert.deepEqual(reader.header, whole.header);
+            }
+            const reader = v.columnReader({ column: 2, header: true });
+            const wrong = reader.read(bytes, { only: 'wrong' });
+            assert.deepEqual(reader.counts, { records: 5, valid: 1, wrong: 3, empty: 1 });
+            assert.deepEqual(wrong, whole.records.filter((r) => !r.valid && r.reason !== 'empty'));
+            assert.deepEqual(reader.finish({ only: 'none' }), []);
+            assert.throws(() => reader.read(bytes), /after the table was finished/);
+            // A reader finished, released unfinished or stopped by its header
+            // leaves the module's memory as it was.
+            const before = v.heapInUse();
+            v.columnReader({ column: 2 }).release();
+            assert.throws(() => v.columnReader({ column: 'id' }).read(bytes), (error) => error.code === 'no_such_column');
+            assert.equal(v.heapInUse(), before);
+        } finally {
+            rmSync(dir, { recursive: true, force: true });
+        }
+    });
+
     test('tells the header and the column the name chose', () => {
         const read = v.readColumn('姓名\t"身分證\n字號"\t身分證號\nx\t\tA123456789\n', { column: '身分證字號', delimiter: '\t' });
         assert.deepEqual(read.header, ['姓名', '身分證\n字號', '身分證號']);

@@ -422,7 +422,8 @@ describe('the list part', () => {
         const reason = `最後一碼檢查碼不對，應該是 ${v.read(wrong).expectedCheckDigit}`;
         // Only the failure, by its number in the spreadsheet: the header is row 1.
         assert.deepEqual(await rows(), [['3', wrong, '錯誤', reason]]);
-        assert.equal(await page.getByRole('button', { name: '下載 CSV' }).count(), 0);
+        // The download is the companion's report of the range: each row whole, then the verdict.
+        assert.deepEqual(await saveCsv(page), runCompanion(['check', '--csv', '--bom', '--column', '身分證字號', '--delimiter', '\t'], range));
         await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
         const all = await rows();
         assert.deepEqual(all.map((row) => row.slice(0, 3)), [['2', right, '正確'], ['3', wrong, '錯誤'], ['4', '', '不檢驗']]);
@@ -434,6 +435,146 @@ describe('the list part', () => {
         await page.getByRole('status').filter({ hasText: '正確 0 個' }).waitFor();
         assert.deepEqual((await rows()).map((row) => row.slice(0, 3)),
             [['2', '王小明', '錯誤'], ['3', '陳小華', '錯誤'], ['4', '林小美', '錯誤']]);
+        assert.deepEqual(errors, []);
+    });
+
+    // The companion's report of a table, and its counts, as the page words them.
+    const companionTable = (args, input, options) => {
+        const csv = runCompanion(['check', '--csv', '--bom', ...args], input, options);
+        const verdicts = v.readColumn(csv, { column: 'valid' }).records.map((record) => record.input);
+        const right = verdicts.filter((text) => text === 'true').length;
+        const wrong = verdicts.filter((text) => text === 'false').length;
+        return { csv, text: `表格共 ${verdicts.length} 列：正確 ${right} 個，錯誤 ${wrong} 個，空白 ${verdicts.length - right - wrong} 格` };
+    };
+    const tableSummary = (page) => page.getByRole('status').filter({ hasText: '表格共' });
+
+    // Quoted fields with commas and line breaks, a formula, a lone CR, rows
+    // short and long, across the slices the page reads a file in.
+    test('a chosen CSV file: its header picks the column, every record by its number, the companion\'s CSV', async (t) => {
+        const { page, errors } = await openPage(t);
+        const folder = scratch(t);
+        const numbers = v.generate({ count: 40_000, seed: 7 });
+        const rows = numbers.map((n, i) => {
+            const id = i % 5 === 0 ? `${n.slice(0, 9)}${(Number(n[9]) + 1) % 10}` : i % 7 === 0 ? ` ${n.toLowerCase()} ` : n;
+            const name = i % 3 === 0 ? `"林, 小美\r\n第 ${i} 號"` : i % 11 === 0 ? '=HYPERLINK("x")' : `王${i}`;
+            return i % 13 === 0 ? `${name}\r` : i % 17 === 0 ? '' : `${name},"${id}",${'備註'.repeat(i % 4)},-1+1`;
+        });
+        const text = `\uFEFF姓名,身份證字號,備註\n${rows.join('\n')}\n`;
+        writeFileSync(path.join(folder, 'people.csv'), text);
+        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, 'people.csv'));
+        await page.getByText(/^讀到一份表格（以逗號分隔），共 3 欄；標題說身分證字號在第 2 欄/).waitFor();
+        const expected = companionTable(['--column', '身分證字號', 'people.csv'], '', { cwd: folder });
+        await tableSummary(page).waitFor();
+        assert.equal(await tableSummary(page).textContent(), expected.text);
+        assert.equal(await page.getByLabel('身分證字號所在的欄', { exact: true }).inputValue(), '2');
+        const shown = await page.getByRole('table', { name: '每一列的結果' }).evaluate((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+        const wrongRecords = v.readColumn(text, { column: 2, header: true }).records.filter((r) => !r.valid && r.reason !== 'empty');
+        assert.deepEqual(shown.map((row) => row.slice(0, 3)), wrongRecords.slice(0, 100).map((r) => [String(r.record), r.input, '錯誤']));
+        await page.getByRole('button', { name: '下一頁', exact: true }).click();
+        await page.getByText(`第 2 頁，共 ${Math.ceil(wrongRecords.length / 100)} 頁`).waitFor();
+        assert.equal((await page.getByRole('table', { name: '每一列的結果' }).getByRole('row').nth(1).getByRole('cell').first().textContent()),
+            String(wrongRecords[100].record));
+        assert.ok((await saveCsv(page)).equals(expected.csv));
+        // Another column, and no header: the same file read again.
+        await page.getByRole('checkbox', { name: '第一列是標題' }).uncheck();
+        await page.getByLabel('身分證字號所在的欄', { exact: true }).selectOption('1');
+        await tableSummary(page).filter({ hasText: '正確 0 個' }).waitFor();
+        assert.equal(await tableSummary(page).textContent(), companionTable(['--column', '1', 'people.csv'], '', { cwd: folder }).text);
+        assert.deepEqual(errors, []);
+    });
+
+    test('a CSV file of 50 MB: a progress bar, a page that answers, bounded memory, every record counted', async (t) => {
+        const { page } = await openPage(t);
+        const folder = scratch(t);
+        const block = mixedList(v, 100_000, 43).split('\n').slice(0, -1).map((line, i) => `"${line.replaceAll('"', '""')}",${i},"x\ny"`).join('\n') + '\n';
+        const blocks = Math.ceil(50e6 / Buffer.byteLength(block));
+        const file = path.join(folder, 'large.csv');
+        writeFileSync(file, `身分證字號,序號,說明\n${block.repeat(blocks)}`);
+        const memory = watchMemory();
+        t.after(() => memory.stop());
+        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(file);
+        await page.getByRole('progressbar', { name: '進度' }).waitFor();
+        await generate(page, { region: '台東縣(V)', gender: '女', count: 1 });
+        assert.match(await verdict(page).textContent(), /^已產生 V2/);
+        assert.ok(await page.getByRole('progressbar', { name: '進度' }).isVisible(), 'the check ended before the click was answered');
+        const started = Date.now();
+        await tableSummary(page).waitFor({ timeout: 300_000 });
+        const used = memory.stop();
+        const one = v.readColumn(block, { column: 1 }).records;
+        const wrong = one.filter((r) => !r.valid && r.reason !== 'empty').length * blocks;
+        const blank = one.filter((r) => r.reason === 'empty').length * blocks;
+        const records = one.length * blocks;
+        assert.equal(await tableSummary(page).textContent(), `表格共 ${records} 列：正確 ${records - wrong - blank} 個，錯誤 ${wrong} 個，空白 ${blank} 格`);
+        t.diagnostic(`50 MB CSV, ${records} records checked in about ${((Date.now() - started) / 1000).toFixed(1)} s after the click; the browser's memory grew by at most ${Math.round(used / 2 ** 20)} MiB`);
+        assert.ok(!(used >= 400 * 2 ** 20), `the browser took ${Math.round(used / 2 ** 20)} MiB more`);
+    });
+
+    // Every Big5 pair, inside a number and after one, so that a pair taken
+    // for a digit, a letter, a blank or a line's end would change a verdict.
+    test('a Big5 file, every pair of it, gets the companion\'s verdicts once Big5 is chosen', async (t) => {
+        const { page, errors } = await openPage(t);
+        const folder = scratch(t);
+        const lines = [];
+        for (let lead = 0x81; lead <= 0xFE; ++lead) {
+            for (let trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail > 0x7E && trail < 0xA1)
+                    continue;
+                lines.push(Buffer.concat([Buffer.from('A1234'), Buffer.from([lead, trail]), Buffer.from('6789\n')]),
+                    Buffer.concat([Buffer.from('A12345678'), Buffer.from([lead, trail]), Buffer.from('\n')]));
+            }
+        }
+        // Bytes that begin no pair, a lead before a line's end, and a lead
+        // at the very end.
+        const odd = Buffer.from('A12\x80456789\nA123456789\xFF\nA12345678\x81\nB1\xA2\xB02345678\r\nA123456789\xA4', 'latin1');
+        writeFileSync(path.join(folder, 'big5.txt'), Buffer.concat([...lines, odd]));
+        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, 'big5.txt'));
+        await page.getByText(/可能是 Big5/).waitFor();
+        await page.getByLabel('檔案的編碼', { exact: true }).selectOption('Big5');
+        await page.getByText('檔案：big5.txt，編碼：Big5', { exact: true }).waitFor();
+        const ours = await saveCsv(page);
+        const theirs = runCompanion(['check', '--csv', '--bom', '--encoding', 'big5', 'big5.txt'], '', { cwd: folder });
+        const heading = theirs.subarray(3, theirs.indexOf(10)).toString().split(',');
+        assert.equal(ours.subarray(0, 3 + heading.join(',').length).toString('latin1'), theirs.subarray(0, 3 + heading.join(',').length).toString('latin1'));
+        const field = (csv, name) => v.readColumn(new Uint8Array(csv), { column: name }).records.map((r) => r.input);
+        for (const name of heading.filter((name) => name !== 'input'))
+            assert.deepEqual(field(ours, name), field(theirs, name), name);
+        const shownOurs = field(ours, 'input');
+        const shownTheirs = field(theirs, 'input');
+        const differ = shownOurs.filter((text, i) => text !== shownTheirs[i]).length;
+        t.diagnostic(`${shownOurs.length} lines; ${differ} show a character otherwise than the companion's system decodes it, with the same verdict`);
+        assert.deepEqual(errors, []);
+    });
+
+    // A small sheet saved by an older Traditional-Chinese Windows: read as
+    // UTF-8 its header names nothing; read as Big5 it names the column.
+    test('a Big5 CSV file read again as Big5 finds its header, at both widths', async (t) => {
+        const { page, errors } = await openPage(t);
+        const folder = scratch(t);
+        const big5 = new Map();
+        for (let lead = 0xA1; lead <= 0xF9; ++lead) {
+            for (let trail = 0x40; trail <= 0xFE; ++trail)
+                big5.set(new TextDecoder('big5').decode(new Uint8Array([lead, trail])), [lead, trail]);
+        }
+        const big5Bytes = (text) => Buffer.from([...text].flatMap((c) => big5.get(c) ?? [c.charCodeAt(0)]));
+        const [right, other] = v.generate({ count: 2, seed: 9 });
+        const sheet = `姓名,身分證字號,備註\r\n王小明,${right},\r\n陳小華,${other.slice(0, 9)}x,=1+1\r\n林小美,,\r\n`;
+        writeFileSync(path.join(folder, 'people.csv'), big5Bytes(sheet));
+        await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, 'people.csv'));
+        await page.getByText(/可能是 Big5/).waitFor();
+        await page.getByLabel('檔案的編碼', { exact: true }).selectOption('Big5');
+        await page.getByText('檔案：people.csv，編碼：Big5', { exact: true }).waitFor();
+        assert.equal(await page.getByLabel('身分證字號所在的欄', { exact: true }).inputValue(), '2');
+        const expected = companionTable(['--encoding', 'big5', '--column', '身分證字號', 'people.csv'], '', { cwd: folder });
+        assert.equal(await tableSummary(page).textContent(), expected.text);
+        assert.ok((await saveCsv(page)).equals(expected.csv));
+        await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
+        mkdirSync(pictures, { recursive: true });
+        for (const [width, name] of [[1000, 'web-page-table.png'], [390, 'web-page-table-phone.png']]) {
+            await page.setViewportSize({ width, height: 900 });
+            assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), name);
+            await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, name) });
+        }
         assert.deepEqual(errors, []);
     });
 

@@ -33,6 +33,7 @@ public:
         const char* next = begin;
         const char* const end = next + chunk.size();
         nextLf_ = nullptr;
+        nextCr_ = nullptr;
         const auto used = [&] {
             fed_ += static_cast<std::uint64_t>(next - begin);
             return static_cast<std::size_t>(next - begin);
@@ -94,19 +95,6 @@ private:
     // and moves next past its end.
     bool TakeWholeLine(const char* begin, const char*& next, const char* end, InputLine& line)
     {
-        if (IsNumberSizedLine(next, end)) {
-            line = {{next, IdNumberLength}, false, fed_ + static_cast<std::uint64_t>(next - begin)};
-            next = PastLineEnd(next + IdNumberLength, end);
-            return true;
-        }
-        return SearchWholeLine(begin, next, end, line);
-    }
-
-    // The same for a line of any other shape, whose end must be searched
-    // for. Kept apart so that TakeWholeLine, which runs for every line,
-    // stays small enough to be inlined into the loop.
-    bool SearchWholeLine(const char* begin, const char*& next, const char* end, InputLine& line)
-    {
         const char* const lineEnd = FindLineEnd(next, end);
         if (lineEnd == nullptr)
             return false;
@@ -129,35 +117,26 @@ private:
         return lineEnd + 1;
     }
 
-    // Whether the line that starts at begin is ten bytes long and holds
-    // visible ASCII characters alone, '!' to DEL: then its end is known
-    // without a search and it has no blanks to trim. Most lines of a long
-    // list are such. Gain: 13% of a line of check (457 instructions
-    // against 525 searched, scripts/bench-instructions).
-    static bool IsNumberSizedLine(const char* begin, const char* end)
-    {
-        const auto visible = [](char c) { return static_cast<unsigned char>(c) - 0x21u <= 0x7Fu - 0x21u; };
-        return end - begin > static_cast<std::ptrdiff_t>(IdNumberLength) && IsLineEnd(begin[IdNumberLength])
-            && std::all_of(begin, begin + IdNumberLength, visible);
-    }
-
-    static bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-    // The end of the line that starts at begin, or nullptr when it does not
-    // end before end. The C library searches many bytes at a time for the
-    // LF; a CR before it is looked for only up to there. The LF found is
-    // remembered for the lines before it, or a file of CR alone would be
-    // searched to its end once for every line.
+    // The end of the line that starts at begin, its first LF or CR, or
+    // nullptr when it does not end before end. The C library searches many
+    // bytes at a time; where it found each byte is remembered for the lines
+    // before it, so that a file without CR, or without LF, is searched for
+    // it once a chunk rather than once a line.
     const char* FindLineEnd(const char* begin, const char* end)
     {
-        if (nextLf_ == nullptr || nextLf_ < begin) {
-            const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(end - begin));
-            nextLf_ = lf ? static_cast<const char*>(lf) : end;
+        const char* const lineEnd = std::min(Next(nextLf_, '\n', begin, end), Next(nextCr_, '\r', begin, end));
+        return lineEnd == end ? nullptr : lineEnd;
+    }
+
+    // The first c at or after begin, or end, from where it was last found
+    // when that is not behind begin.
+    static const char* Next(const char*& found, char c, const char* begin, const char* end)
+    {
+        if (found == nullptr || found < begin) {
+            const void* at = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+            found = at != nullptr ? static_cast<const char*>(at) : end;
         }
-        const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(nextLf_ - begin));
-        if (cr != nullptr)
-            return static_cast<const char*>(cr);
-        return nextLf_ == end ? nullptr : nextLf_;
+        return found;
     }
 
     InputLine TakeCut()
@@ -172,6 +151,7 @@ private:
     std::uint64_t fed_ = 0;      // bytes used before the current chunk
     std::uint64_t cutStart_ = 0; // where the line begun in an earlier chunk starts
     const char* nextLf_ = nullptr; // the first LF at or after the current line, or the chunk's end
+    const char* nextCr_ = nullptr; // the same for CR
 };
 
 } // namespace idcard
