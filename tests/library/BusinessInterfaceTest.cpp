@@ -358,3 +358,29 @@ TEST(CheckByTypeInterface, ReportRefusesAResultWhoseFieldsContradictEachOther)
     changed.type = VARNOLT_TYPE_MAINLAND_IDENTITY_CARD + 1;
     EXPECT_EQ(format(changed, VARNOLT_FORMAT_TYPE), VARNOLT_BAD_LINE);
 }
+
+// The column's report of a table checked by type is the companion's, with
+// the type's fields.
+TEST(CheckByTypeInterface, ColumnReportCarriesTheType)
+{
+    const std::string sheet = "名稱,編號\n乙,04595252\n";
+    varnolt_column_options options = VARNOLT_COLUMN_OPTIONS_INIT;
+    options.column = 2;
+    options.header = 1;
+    options.type = VARNOLT_CHECK_TYPE_AUTO;
+    varnolt_columns* columns = nullptr;
+    ASSERT_EQ(varnolt_columns_new(&options, &columns), VARNOLT_OK);
+    ASSERT_EQ(varnolt_columns_report(columns, 0, "t.csv", 5), VARNOLT_OK);
+    varnolt_record records[2];
+    size_t consumed = 0;
+    size_t written = 0;
+    ASSERT_EQ(varnolt_columns_check(columns, sheet.data(), sheet.size(), &consumed, records, sizeof records[0], 2,
+                                    &written),
+              VARNOLT_OK);
+    size_t length = 0;
+    const char* text = varnolt_columns_report_text(columns, &length);
+    EXPECT_EQ(std::string(text, length),
+              "名稱,編號,file,line,record,type,number,valid,kind,category,region,gender,reason,position,"
+              "expected_check_digit,only_since_2023\n乙,04595252,t.csv,2,2,business_number,04595252,true,,,,,,,,true\n");
+    varnolt_columns_free(columns);
+}
