@@ -1,5 +1,6 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/ColumnHeader.h"
 #include "cli/CommandLine.h"
 #include "core/CsvColumn.h"
 #include "core/CsvReader.h"
@@ -42,21 +43,6 @@ std::string ShownName(std::string_view name)
     return name == "-" ? std::string("standard input") : Quoted(name);
 }
 
-bool IsWellFormedUtf8(std::string_view text)
-{
-    while (!text.empty()) {
-        if (static_cast<unsigned char>(text.front()) < 0x80) {
-            text.remove_prefix(1);
-            continue;
-        }
-        const Utf8Character character = DecodeFirstCharacter(text);
-        if (character.CodePoint == Utf8Character::NotACharacter)
-            return false;
-        text.remove_prefix(character.Length);
-    }
-    return true;
-}
-
 char DelimiterFor(const CheckOptions& options, std::string_view name)
 {
     return options.Delimiter ? *options.Delimiter : DelimiterForFileName(name);
@@ -67,17 +53,6 @@ std::string ColumnLabel(const CheckOptions& options)
     if (!options.Column)
         return {};
     return options.Column->Number > 0 ? std::to_string(options.Column->Number) : Quoted(options.Column->Name);
-}
-
-// "1, 3 and 5", counted from 1.
-std::string ColumnNumbers(const std::vector<std::size_t>& columns)
-{
-    std::string text;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        text += i == 0 ? "" : i + 1 == columns.size() ? " and " : ", ";
-        text += std::to_string(columns[i] + 1);
-    }
-    return text;
 }
 
 // A number in its plain form, up to ten characters of 0 to 9 and A to Z,
@@ -285,8 +260,7 @@ void Checker::TakeHeader(Input& input, const CsvRow& row)
     const bool fieldsNeeded = options_.Column->Number == 0 || echoRows_;
     if (row.TooLong && fieldsNeeded) {
         input.Stopped = true;
-        return Trouble("cannot check " + ShownName(input.Name) + ": its header row is longer than "
-                       + std::to_string(CsvReader::KeptRowLength) + " bytes, the most a header may hold");
+        return Trouble("cannot check " + ShownName(input.Name) + ": " + HeaderTooLongFault());
     }
     if (options_.Column->Number == 0) {
         const std::optional<std::size_t> found = FindNamedColumn(input, *row.Fields);
@@ -314,29 +288,10 @@ void Checker::TakeHeader(Input& input, const CsvRow& row)
 // such column, or several, which is trouble.
 std::optional<std::size_t> Checker::FindNamedColumn(Input& input, const CsvFields& header)
 {
-    const std::string& name = options_.Column->Name;
-    const std::vector<std::size_t> found = FindColumn(header, name);
-    if (found.size() == 1)
-        return found.front();
-    if (found.size() > 1) {
-        Trouble("cannot check " + ShownName(input.Name) + ": its header has " + std::to_string(found.size())
-                + " columns named " + Quoted(name) + ", columns " + ColumnNumbers(found)
-                + "; choose one by its number, as --column " + std::to_string(found.front() + 1));
-        return std::nullopt;
-    }
-    std::string names;
-    bool utf8 = true;
-    for (std::size_t i = 0; i < header.Size(); ++i) {
-        names += (names.empty() ? "" : ", ") + Quoted(header[i]);
-        utf8 = utf8 && IsWellFormedUtf8(header[i]);
-    }
-    std::string message = "cannot check " + ShownName(input.Name) + ": it has no column " + Quoted(name)
-        + "; its header has " + names;
-    if (!utf8 && input.Decoder->ReadsUtf8())
-        message += "; the header is not UTF-8: if the file comes from an older Traditional-Chinese Windows, "
-                   "try --encoding big5";
-    Trouble(message);
-    return std::nullopt;
+    const HeaderColumn found = FindHeaderColumn(header, options_.Column->Name, input.Decoder->ReadsUtf8());
+    if (!found.Column)
+        Trouble("cannot check " + ShownName(input.Name) + ": " + found.Fault);
+    return found.Column;
 }
 
 // Without a header the first row sets the width, or the column's number

@@ -26,10 +26,13 @@ constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--
        varnolt-cli regions
        varnolt-cli find [--valid-only] [--json | --csv] [--encoding E] [FILE...]
        varnolt-cli mask [--keep-first N] [--keep-last M] [--valid-only]
+                        [--column N|NAME [--header] [--delimiter D]]
                         [--encoding E] [-o OUTPUT] [FILE...]
        varnolt-cli keygen KEYFILE
        varnolt-cli pseudonymize --key KEYFILE [--keep region] [--reverse]
-                                [--valid-only] [--encoding E] [-o OUTPUT] [FILE...]
+                                [--valid-only]
+                                [--column N|NAME [--header] [--delimiter D]]
+                                [--encoding E] [-o OUTPUT] [FILE...]
        varnolt-cli --help | --version
 
 Makes and checks Taiwanese identity-card numbers. Generated numbers follow
@@ -133,6 +136,10 @@ marks. Masking hides a number from readers of the output, nothing more.
                     default the last four are hidden: A12345****
   -o OUTPUT         write to this file, never the input (default: standard
                     output)
+  --column N|NAME   change only the numbers in this column of a spreadsheet
+                    (CSV, quotes allowed), chosen as check chooses it, with
+                    --header and --delimiter; every other field, quote and
+                    line end is written as it was
 keygen writes a new random key to KEYFILE, readable by its owner alone. It
 never overwrites a file, and nothing prints the key.
 pseudonymize replaces each number with a keyed pseudonym (FF1 over AES) of
@@ -144,6 +151,7 @@ numbers that may belong to real people: never use one as anyone's number.
   --keep region     keep each number's region letter too
   --reverse         turn pseudonyms back into the numbers (with the same
                     key and --keep)
+  --column N|NAME   as for mask
 
 Exit status: 0 when every number is valid, 1 when some are not (for identify:
 some text is of no known type or fails its check), 2 on a usage error, an
@@ -375,6 +383,8 @@ GenerateOptions FinishBusinessGenerate(GenerateOptions& options, std::optional<s
     return options;
 }
 
+} // namespace
+
 // A position from 1 when the value is digits alone, else a header's name.
 ColumnChoice ParseColumn(std::string_view option, std::string_view text)
 {
@@ -397,6 +407,8 @@ char ParseDelimiter(std::string_view option, std::string_view text)
         ThrowBadValue(option, text, "tab or one ASCII character other than a quote or a line break");
     return text[0];
 }
+
+namespace {
 
 CheckOptions ParseCheck(ArgumentList arguments)
 {

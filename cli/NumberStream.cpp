@@ -69,8 +69,19 @@ NumberStream::NumberStream(InputEncoding chosen, bool countPlaces, OnNumber onNu
 {
 }
 
+void NumberStream::SearchColumn(ColumnSearch search)
+{
+    rows_.emplace(search.Delimiter);
+    headerPending_ = search.Header;
+    rows_->ChooseColumn(headerPending_ ? CsvReader::NoColumn : search.Column);
+    rows_->KeepFields(headerPending_ && search.ColumnOf);
+    column_ = std::move(search);
+}
+
 void NumberStream::Feed(std::string_view bytes)
 {
+    if (stopped_)
+        return;
     if (!encoding_) {
         start_.append(bytes);
         if (TextDecoder::MayBeCutMark(start_))
@@ -79,10 +90,12 @@ void NumberStream::Feed(std::string_view bytes)
         Start(rest);
         bytes = rest;
     }
+    const std::size_t decoded = text_.size();
     if (*encoding_ == Encoding::Utf8)
         text_.append(bytes);
     else
         DecodeUnits(bytes, false);
+    ReadRows(decoded);
     Process(false);
 }
 
@@ -93,9 +106,57 @@ void NumberStream::Finish()
         Start(rest);
         Feed(rest);
     }
+    if (stopped_)
+        return;
+    const std::size_t decoded = text_.size();
     if (*encoding_ != Encoding::Utf8)
         DecodeUnits({}, true);
+    ReadRows(decoded);
+    if (rows_)
+        rows_->Finish([this](const CsvRow& row) { TakeRow(row); });
     Process(true);
+}
+
+// The rows' reader reads the decoded text, as check's does, so that a
+// delimiter, a quote or a line break is one character in any encoding.
+void NumberStream::ReadRows(std::size_t from)
+{
+    if (!rows_)
+        return;
+    rows_->Feed(std::string_view(text_).substr(from), [this](const CsvRow& row) { TakeRow(row); });
+    // A header without end is refused as soon as it is too long, not
+    // held to the end of the input.
+    if (headerPending_ && column_->ColumnOf && rows_->RowTooLongSoFar())
+        TakeHeader(nullptr);
+}
+
+void NumberStream::TakeRow(const CsvRow& row)
+{
+    if (stopped_)
+        return;
+    if (headerPending_) {
+        if (!row.Blank)
+            TakeHeader(row.TooLong ? nullptr : row.Fields);
+        return;
+    }
+    if (row.ChosenBytes.End > row.ChosenBytes.Begin)
+        spans_.push_back(row.ChosenBytes);
+}
+
+void NumberStream::TakeHeader(const CsvFields* header)
+{
+    headerPending_ = false;
+    if (!column_->ColumnOf) {
+        rows_->ChooseColumn(column_->Column);
+        return;
+    }
+    rows_->KeepFields(false);
+    const std::optional<std::size_t> chosen = column_->ColumnOf(header, *encoding_ == Encoding::Utf8);
+    if (!chosen || header == nullptr) {
+        stopped_ = true;
+        return;
+    }
+    rows_->ChooseColumn(*chosen);
 }
 
 // A byte-order mark decides the encoding, as it does for check, and is
@@ -175,39 +236,42 @@ void NumberStream::DecodeUnits(std::string_view bytes, bool finish)
 
 void NumberStream::Process(bool finish)
 {
-    std::size_t limit = text_.size();
-    std::size_t cut = limit;
-    if (!finish) {
-        // A character the chunk ends inside waits for its last bytes.
-        if (*encoding_ == Encoding::Utf8 && EndsInsideCharacter(text_)) {
-            while (IsContinuationByte(static_cast<unsigned char>(text_[limit - 1])))
-                --limit;
-            --limit;
-        }
-        // So does a run of letters and digits the chunk ends in: the next
-        // chunk may lengthen it.
-        cut = limit;
-        for (std::size_t held = 0; cut > 0 && held < HeldRunLength; ++held) {
-            const std::size_t start = StartOfCharacterBefore(text_, cut);
-            if (start == cut || !IsWordCharacter(FoldedCharacter(DecodeFirstCharacter(text_.substr(start)).CodePoint)))
-                break;
-            cut = start;
-        }
+    if (stopped_) {
+        text_.clear();
+        bytes_.clear();
+        origins_.clear();
+        return;
     }
-
+    // A header that chooses the column is held until it has: should it
+    // choose none, nothing of the input is handed back.
+    if (headerPending_ && column_->ColumnOf && !finish)
+        return;
+    std::size_t limit = text_.size();
+    // A character the chunk ends inside waits for its last bytes.
+    if (!finish && *encoding_ == Encoding::Utf8 && EndsInsideCharacter(text_)) {
+        while (IsContinuationByte(static_cast<unsigned char>(text_[limit - 1])))
+            --limit;
+        --limit;
+    }
     const std::string_view text(text_.data(), limit);
     emitted_ = 0;
-    for (const FoundNumber& found : FindNumbers(text)) {
-        if (found.Offset + found.Length > cut)
-            break;
-        if (countPlaces_)
-            CountPlaces(found.Offset);
-        std::optional<std::string> replacement = onNumber_(found.In(text), found, place_);
-        if (!replacement)
-            continue;
-        Emit(found.Offset);
-        EmitReplacement(*replacement);
-        emitted_ = found.Offset + found.Length;
+    std::size_t cut = limit;
+    if (!rows_) {
+        if (!finish)
+            cut = StartOfHeldRun(limit);
+        Search(text, 0, limit, cut);
+    } else {
+        // Only the field being read when the chunk ends may go on in the
+        // next; the rows before it have ended.
+        const std::optional<CsvSpan> current = rows_->ChosenBytesSoFar();
+        if (!finish && current && current->End == base_ + text_.size()) {
+            const std::uint64_t begin = std::max(current->Begin, base_) - base_;
+            cut = std::max(StartOfHeldRun(limit), std::min<std::size_t>(static_cast<std::size_t>(begin), limit));
+        }
+        for (const CsvSpan& span : spans_)
+            SearchSpan(text, span, cut);
+        if (current)
+            SearchSpan(text, *current, cut);
     }
     Emit(cut);
     if (countPlaces_)
@@ -225,9 +289,61 @@ void NumberStream::Process(bool finish)
         bytes_.erase(0, byteCut);
     }
     text_.erase(0, cut);
+    base_ += cut;
+    while (!spans_.empty() && spans_.front().End <= base_)
+        spans_.pop_front();
     if (!output_.empty())
         onBytes_(output_);
     output_.clear();
+}
+
+// Where a run of letters and digits that the text ends in starts: the
+// next chunk may lengthen it, so it waits. Of a longer run than a number
+// takes, one character more than a number is enough to wait.
+std::size_t NumberStream::StartOfHeldRun(std::size_t limit) const
+{
+    std::size_t cut = limit;
+    for (std::size_t held = 0; cut > 0 && held < HeldRunLength; ++held) {
+        const std::size_t start = StartOfCharacterBefore(text_, cut);
+        if (start == cut || !IsWordCharacter(FoldedCharacter(DecodeFirstCharacter(text_.substr(start)).CodePoint)))
+            break;
+        cut = start;
+    }
+    return cut;
+}
+
+// Hands each number of the text between begin and end that ends by cut to
+// onNumber, and writes its replacement in its place. The text around it
+// is left for Emit.
+void NumberStream::Search(std::string_view text, std::size_t begin, std::size_t end, std::size_t cut)
+{
+    for (FoundNumber found : FindNumbers(text.substr(begin, end - begin))) {
+        found.Offset += begin;
+        if (found.Offset + found.Length > cut)
+            break;
+        if (countPlaces_)
+            CountPlaces(found.Offset);
+        std::optional<std::string> replacement = onNumber_(found.In(text), found, place_);
+        if (!replacement)
+            continue;
+        Emit(found.Offset);
+        EmitReplacement(*replacement);
+        emitted_ = found.Offset + found.Length;
+    }
+}
+
+// A field is searched as a text of its own, so that its ends are the ends
+// of a word whatever the delimiter; what of it was handed back before is
+// not searched again.
+void NumberStream::SearchSpan(std::string_view text, const CsvSpan& span, std::size_t cut)
+{
+    const auto local = [this, &text](std::uint64_t at) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(std::max(at, base_) - base_, text.size()));
+    };
+    const std::size_t begin = local(span.Begin);
+    const std::size_t end = local(span.End);
+    if (begin < end)
+        Search(text, begin, end, cut);
 }
 
 // Hands back the input's own bytes of the text from where the last

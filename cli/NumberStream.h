@@ -2,10 +2,12 @@
 
 #include "cli/CommandTypes.h"
 #include "cli/TextDecoder.h"
+#include "core/CsvReader.h"
 #include "core/NumberFinder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,18 @@ namespace idcard::cli {
 struct NumberPlace {
     std::uint64_t Line = 1;
     std::uint64_t Column = 1;
+};
+
+// The one column of a delimited file to look for numbers in.
+struct ColumnSearch {
+    char Delimiter = ',';
+    std::size_t Column = 0; // from 0, unless ColumnOf chooses it
+    bool Header = false;    // the first row that is not blank names the columns and is left as it is
+    // When set, the header chooses the column: this returns it, or nothing
+    // to stop reading the input, having said why. The header is null when
+    // it is longer than a kept row may be; readsUtf8 tells whether the
+    // input is read as UTF-8, and so may hold bytes that are not.
+    std::function<std::optional<std::size_t>(const CsvFields* header, bool readsUtf8)> ColumnOf;
 };
 
 // Finds the numbers of one input, fed chunk by chunk in its own encoding
@@ -42,8 +56,17 @@ public:
     // countPlaces: work out each number's place, which only a report needs.
     NumberStream(InputEncoding chosen, bool countPlaces, OnNumber onNumber, OnBytes onBytes);
 
+    // Looks in one column of a delimited file alone, read as check reads
+    // it, instead of the whole text; everything else is handed back as it
+    // came. Called before the first Feed.
+    void SearchColumn(ColumnSearch search);
+
     void Feed(std::string_view bytes);
     void Finish();
+
+    // Whether the input is no longer read, because its header chose no
+    // column: nothing of it is handed back, and the rest is ignored.
+    bool Stopped() const { return stopped_; }
 
 private:
     // One character of the decoded text and the input's bytes it came from.
@@ -55,7 +78,13 @@ private:
 
     void Start(std::string_view& bytes);
     void DecodeUnits(std::string_view bytes, bool finish);
+    void ReadRows(std::size_t from);
+    void TakeRow(const CsvRow& row);
+    void TakeHeader(const CsvFields* header);
     void Process(bool finish);
+    std::size_t StartOfHeldRun(std::size_t limit) const;
+    void Search(std::string_view text, std::size_t begin, std::size_t end, std::size_t cut);
+    void SearchSpan(std::string_view text, const CsvSpan& span, std::size_t cut);
     void Emit(std::size_t end);
     void EmitReplacement(std::string_view replacement);
     std::size_t OriginIndex(std::size_t textOffset) const;
@@ -80,6 +109,14 @@ private:
     NumberPlace place_;           // of the character at counted_
     std::size_t counted_ = 0;
     std::string output_;
+
+    // With a column to look in:
+    std::optional<ColumnSearch> column_;
+    std::optional<CsvReader> rows_; // fed text_ as it comes
+    bool headerPending_ = false;    // the header row is still to come
+    bool stopped_ = false;
+    std::deque<CsvSpan> spans_;     // the chosen fields of rows read, until handed back
+    std::uint64_t base_ = 0;        // where text_ begins in the whole text, as the rows' reader counts
 };
 
 } // namespace idcard::cli

@@ -1,9 +1,11 @@
 #include "cli/PrivacyCommands.h"
 
+#include "cli/ColumnHeader.h"
 #include "cli/CommandLine.h"
 #include "cli/NumberStream.h"
 #include "cli/Platform.h"
 #include "cli/Printable.h"
+#include "core/CsvColumn.h"
 #include "core/ReadingNames.h"
 
 #include <cerrno>
@@ -113,6 +115,25 @@ bool TakeInputOption(Arguments& arguments, const Option& option, TextInputs& inp
     return true;
 }
 
+bool TakeColumnOption(Arguments& arguments, const Option& option, ColumnOptions& columns)
+{
+    if (option.Name == "--column")
+        columns.Column = ParseColumn(option.Name, arguments.ValueOf(option));
+    else if (option.Name == "--delimiter")
+        columns.Delimiter = ParseDelimiter(option.Name, arguments.ValueOf(option));
+    else if (option.Name == "--header")
+        arguments.Flag(option, columns.Header);
+    else
+        return false;
+    return true;
+}
+
+void RefuseStrayColumnOptions(const ColumnOptions& columns)
+{
+    if (!columns.Column && (columns.Header || columns.Delimiter))
+        throw UsageError(std::string(columns.Header ? "--header" : "--delimiter") + " goes with --column");
+}
+
 bool TakeOutputOption(Arguments& arguments, const Option& option, std::optional<std::string>& output)
 {
     if (option.Name != "-o" && option.Name != "--output")
@@ -149,7 +170,8 @@ MaskOptions ParseMask(Arguments arguments)
 {
     MaskOptions options;
     while (const std::optional<Option> option = arguments.NextOption(options.Inputs.Names)) {
-        if (TakeInputOption(arguments, *option, options.Inputs) || TakeOutputOption(arguments, *option, options.Output))
+        if (TakeInputOption(arguments, *option, options.Inputs) || TakeOutputOption(arguments, *option, options.Output)
+            || TakeColumnOption(arguments, *option, options.Columns))
             continue;
         if (option->Name == "--keep-first")
             options.Rule.KeepFirst = ParseKept(option->Name, arguments.ValueOf(*option));
@@ -163,6 +185,7 @@ MaskOptions ParseMask(Arguments arguments)
     if (options.Rule.KeepFirst + options.Rule.KeepLast >= static_cast<int>(IdNumberLength))
         throw UsageError("--keep-first " + std::to_string(options.Rule.KeepFirst) + " and --keep-last "
                          + std::to_string(options.Rule.KeepLast) + " would hide nothing of a ten-character number");
+    RefuseStrayColumnOptions(options.Columns);
     return options;
 }
 
@@ -181,7 +204,8 @@ PseudonymizeOptions ParsePseudonymize(Arguments arguments)
     PseudonymizeOptions options;
     bool keyGiven = false;
     while (const std::optional<Option> option = arguments.NextOption(options.Inputs.Names)) {
-        if (TakeInputOption(arguments, *option, options.Inputs) || TakeOutputOption(arguments, *option, options.Output))
+        if (TakeInputOption(arguments, *option, options.Inputs) || TakeOutputOption(arguments, *option, options.Output)
+            || TakeColumnOption(arguments, *option, options.Columns))
             continue;
         if (option->Name == "--key") {
             options.KeyFile = std::string(arguments.ValueOf(*option));
@@ -201,6 +225,7 @@ PseudonymizeOptions ParsePseudonymize(Arguments arguments)
     }
     if (!keyGiven)
         throw UsageError("pseudonymize needs --key FILE (make one with varnolt-cli keygen FILE)");
+    RefuseStrayColumnOptions(options.Columns);
     return options;
 }
 
@@ -254,7 +279,7 @@ public:
                 continue;
             }
             NumberStream stream = makeStream(name);
-            for (;;) {
+            while (!stream.Stopped()) {
                 const std::ptrdiff_t length = ReadSome(input.File(), chunk_.get(), ChunkSize);
                 if (length < 0 && errno == EINTR)
                     continue;
@@ -268,6 +293,7 @@ public:
                 stream.Feed(std::string_view(chunk_.get(), static_cast<std::size_t>(length)));
             }
             stream.Finish();
+            trouble = trouble || stream.Stopped();
         }
         return !trouble;
     }
@@ -378,43 +404,76 @@ ExitStatus Find(const FindOptions& options, OutputBuffer& output)
     return any ? ExitAllValid : ExitSomeInvalid;
 }
 
+// Where a rewrite looks in an input: its column, when one is asked for.
+// A header that names no column stops the input, with a message that
+// says so as check says it.
+void SearchColumn(NumberStream& stream, std::string_view command, const ColumnOptions& columns, const std::string& name)
+{
+    if (!columns.Column)
+        return;
+    ColumnSearch search;
+    search.Delimiter = columns.Delimiter ? *columns.Delimiter : DelimiterForFileName(name);
+    search.Header = columns.Header || columns.Column->Number == 0;
+    if (columns.Column->Number > 0) {
+        search.Column = columns.Column->Number - 1;
+    } else {
+        search.ColumnOf = [command, &columns, name](const CsvFields* header, bool readsUtf8) {
+            std::string cannot = "cannot ";
+            cannot.append(command).append(" ").append(ShownName(name)).append(": ");
+            if (header == nullptr) {
+                PrintError(cannot + HeaderTooLongFault());
+                return std::optional<std::size_t>();
+            }
+            const HeaderColumn found = FindHeaderColumn(*header, columns.Column->Name, readsUtf8);
+            if (!found.Column)
+                PrintError(cannot + found.Fault);
+            return found.Column;
+        };
+    }
+    stream.SearchColumn(std::move(search));
+}
+
 // Writes every input with its numbers replaced, into the output file or
 // standard output. The output file is checked against every input before
 // it is opened, since opening it empties it.
-ExitStatus Rewrite(const TextInputs& inputs, const std::optional<std::string>& outputName, OutputBuffer& standardOutput,
-                   const std::function<std::string(std::string_view, const FoundNumber&)>& replace, bool validOnly)
+template <typename Options, typename Replace>
+ExitStatus Rewrite(std::string_view command, const Options& options, OutputBuffer& standardOutput, Replace replace)
 {
+    const TextInputs& inputs = options.Inputs;
     std::unique_ptr<OutputBuffer> fileOutput;
     int outputFile = -1;
-    if (outputName) {
+    if (options.Output) {
+        const std::string& outputName = *options.Output;
         std::vector<std::string> names = inputs.Names;
         if (names.empty())
             names.emplace_back("-");
         for (const std::string& name : names) {
             const OpenInput input(name);
-            if (input.File() >= 0 && IsSameFile(input.File(), *outputName)) {
+            if (input.File() >= 0 && IsSameFile(input.File(), outputName)) {
                 PrintError("will not write over the input " + ShownName(name) + ": give -o another file");
                 return ExitTrouble;
             }
         }
-        outputFile = OpenForWriting(*outputName);
+        outputFile = OpenForWriting(outputName);
         if (outputFile < 0) {
-            PrintError("cannot write " + Quoted(*outputName) + ": " + std::strerror(errno));
+            PrintError("cannot write " + Quoted(outputName) + ": " + std::strerror(errno));
             return ExitTrouble;
         }
         fileOutput = std::make_unique<OutputBuffer>(outputFile);
     }
     OutputBuffer& output = fileOutput ? *fileOutput : standardOutput;
     InputRun run(inputs);
-    const bool read = run.ReadAll([&](const std::string&) {
-        return NumberStream(
+    const bool read = run.ReadAll([&](const std::string& name) {
+        NumberStream stream(
             inputs.Encoding, false,
             [&](std::string_view number, const FoundNumber& found, const NumberPlace&) -> std::optional<std::string> {
-                if (!IsCovered(found, validOnly))
+                if (!IsCovered(found, options.Rule.ValidOnly))
                     return std::nullopt;
                 return replace(number, found);
             },
             [&output](std::string_view bytes) { output.Append(bytes); });
+        SearchColumn(stream, command, options.Columns, name);
+        return stream;
     });
     output.Flush();
     if (outputFile >= 0)
@@ -509,20 +568,15 @@ ExitStatus RunPrivacyCommand(const PrivacyCommand& command, OutputBuffer& output
     if (const auto* keygen = std::get_if<KeygenOptions>(&command))
         return Keygen(*keygen);
     if (const auto* mask = std::get_if<MaskOptions>(&command)) {
-        return Rewrite(
-            mask->Inputs, mask->Output, output,
-            [&mask](std::string_view number, const FoundNumber&) { return MaskNumber(number, mask->Rule); },
-            mask->Rule.ValidOnly);
+        return Rewrite("mask", *mask, output,
+                       [&mask](std::string_view number, const FoundNumber&) { return MaskNumber(number, mask->Rule); });
     }
     const auto& pseudonymize = std::get<PseudonymizeOptions>(command);
     const Pseudonymizer pseudonymizer(ReadKeyFile(pseudonymize.KeyFile), pseudonymize.Rule);
-    return Rewrite(
-        pseudonymize.Inputs, pseudonymize.Output, output,
-        [&](std::string_view number, const FoundNumber& found) {
-            return pseudonymize.Reverse ? pseudonymizer.Original(number, found.Reading)
-                                        : pseudonymizer.Pseudonym(number, found.Reading);
-        },
-        pseudonymize.Rule.ValidOnly);
+    return Rewrite("pseudonymize", pseudonymize, output, [&](std::string_view number, const FoundNumber& found) {
+        return pseudonymize.Reverse ? pseudonymizer.Original(number, found.Reading)
+                                    : pseudonymizer.Pseudonym(number, found.Reading);
+    });
 }
 
 } // namespace idcard::cli

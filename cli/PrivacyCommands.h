@@ -24,6 +24,14 @@ struct TextInputs {
     InputEncoding Encoding = InputEncoding::Utf8;
 };
 
+// The one column of a delimited file to change, chosen as check chooses
+// the column it reads; without it, the whole text.
+struct ColumnOptions {
+    std::optional<ColumnChoice> Column;
+    std::optional<char> Delimiter; // none: a comma, or a tab for a .tsv file
+    bool Header = false;           // the first row names the columns and is left as it is
+};
+
 struct FindOptions {
     TextInputs Inputs;
     ReportFormat Format = ReportFormat::Text;
@@ -32,6 +40,7 @@ struct FindOptions {
 
 struct MaskOptions {
     TextInputs Inputs;
+    ColumnOptions Columns;
     MaskRule Rule;
     std::optional<std::string> Output; // none: standard output
 };
@@ -42,6 +51,7 @@ struct KeygenOptions {
 
 struct PseudonymizeOptions {
     TextInputs Inputs;
+    ColumnOptions Columns;
     std::string KeyFile;
     PseudonymRule Rule;
     bool Reverse = false;

@@ -88,14 +88,14 @@ _varnolt_cli()
             ;;
         mask)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--keep-first --keep-last --valid-only --encoding -o' -- "$cur"))
+                COMPREPLY=($(compgen -W '--keep-first --keep-last --valid-only --column --header --delimiter --encoding -o' -- "$cur"))
             else
                 _filedir
             fi
             ;;
         pseudonymize)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--key --keep --reverse --valid-only --encoding -o' -- "$cur"))
+                COMPREPLY=($(compgen -W '--key --keep --reverse --valid-only --column --header --delimiter --encoding -o' -- "$cur"))
             else
                 _filedir
             fi

@@ -9,45 +9,15 @@
 set -euo pipefail
 build=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+check_name=check-package
+# shellcheck source=tests/package-checks.sh
+source "$(dirname "$0")/package-checks.sh"
 
-fail() {
-    echo "check-package: $*" >&2
-    exit 1
-}
-
-architecture=$(dpkg --print-architecture)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-major=${version%%.*}
 # The CMake package names its file of targets after the build type.
 configuration=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+make_packages
+expect_made varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev
 
-deb_of() { echo "$work/out/${1}_${version}-1_${architecture}.deb"; }
-for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
-    [ -f "$(deb_of "$package")" ] || fail "cpack made no $(basename "$(deb_of "$package")"): $(ls "$work/out")"
-done
-
-expect_field() { # package field value
-    local actual
-    actual=$(dpkg-deb -f "$(deb_of "$1")" "$2")
-    [ "$actual" = "$3" ] || fail "$1: control field $2 is '$actual', expected '$3'"
-}
-expect_depends() { # package dependency...
-    local package=$1 depends
-    shift
-    depends=$(dpkg-deb -f "$(deb_of "$package")" Depends)
-    for dependency in "$@"; do
-        [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "$package: Depends lacks $dependency: $depends"
-    done
-}
-expect_no_depends() { # package dependency
-    local depends
-    depends=$(dpkg-deb -f "$(deb_of "$1")" Depends)
-    [[ ", $depends," != *", $2"[\ ,]* ]] || fail "$1: depends on $2: $depends"
-}
 for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
     expect_field "$package" Package "$package"
     expect_field "$package" Version "$version-1"
@@ -70,11 +40,6 @@ dpkg-deb --ctrl-tarfile "$(deb_of "libvarnolt$major")" | tar -x -C "$work" ./shl
 grep -qx "libvarnolt $major libvarnolt$major (>= $version-1)" "$work/shlibs" ||
     fail "libvarnolt$major's shlibs says: $(cat "$work/shlibs")"
 
-expect_files() { # package, then the expected list on standard input
-    sort >"$work/expected"
-    dpkg-deb -c "$(deb_of "$1")" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
-    diff -u "$work/expected" "$work/files" >&2 || fail "$1 holds other files than expected (- expected, + found)"
-}
 expect_files varnolt <<'FILES'
 ./usr/bin/varnolt
 ./usr/share/applications/varnolt.desktop
@@ -115,14 +80,8 @@ expect_files libvarnolt-dev <<FILES
 ./usr/share/doc/libvarnolt-dev/copyright
 FILES
 
-# Errors fail; the warnings kept are explained in packaging/CMakeLists.txt.
-for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
-    lintian --fail-on error "$(deb_of "$package")" >&2 || fail "lintian found errors in $package"
-done
-
-for package in varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev; do
-    dpkg-deb -x "$(deb_of "$package")" "$work/root"
-done
+expect_no_lintian_errors varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev
+unpack varnolt varnolt-cli "libvarnolt$major" libvarnolt-dev
 root=$work/root
 reported=$("$root/usr/bin/varnolt-cli" --version) || fail "the unpacked varnolt-cli does not run"
 [ "$reported" = "varnolt-cli $version" ] || fail "the unpacked varnolt-cli says '$reported'"

@@ -13,12 +13,168 @@
 
 #include <varnolt/varnolt.h>
 
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
-/* --- the reading -------------------------------------------------------- */
+/* --- frozen records ------------------------------------------------------ */
 
-/* Reading's fields, in the order its repr shows them. */
+/* Reading, BusinessReading and Identity are one kind of object: a frozen
+ * row of named fields that compares, hashes and pickles by its fields.
+ * Fields hold only str, int, bool and None, which cannot form a cycle, so
+ * the types stay out of the garbage collector. */
+typedef struct {
+    const char *name; /* as its repr shows it */
+    int count;
+    const char *const *field_names; /* in the order its repr shows them */
+} record_shape;
+
+typedef struct {
+    PyObject_HEAD
+    const record_shape *shape;
+    PyObject *fields[];
+} RecordObject;
+
+#define RECORD_SIZE(count) ((int)(offsetof(RecordObject, fields) + (count) * sizeof(PyObject *)))
+#define MEMBER(i, name, doc) {(char *)name, T_OBJECT_EX, offsetof(RecordObject, fields) + (i) * sizeof(PyObject *), READONLY, doc}
+
+/* A new record whose fields the caller fills in, every one of them. */
+static RecordObject *record_alloc(PyTypeObject *type, allocfunc alloc, const record_shape *shape)
+{
+    RecordObject *record = (RecordObject *)alloc(type, 0);
+    if (record != NULL)
+        record->shape = shape;
+    return record;
+}
+
+static void record_dealloc(PyObject *self)
+{
+    PyTypeObject *type = Py_TYPE(self);
+    RecordObject *record = (RecordObject *)self;
+    for (int i = 0; i < record->shape->count; ++i)
+        Py_CLEAR(record->fields[i]);
+    freefunc free_object = (freefunc)PyType_GetSlot(type, Py_tp_free);
+    free_object(self);
+    Py_DECREF(type); /* instances of a heap type hold a reference to it */
+}
+
+static PyObject *record_repr(PyObject *self)
+{
+    RecordObject *record = (RecordObject *)self;
+    PyObject *parts = PyList_New(0);
+    if (parts == NULL)
+        return NULL;
+    PyObject *result = NULL;
+    for (int i = 0; i < record->shape->count; ++i) {
+        PyObject *part = PyUnicode_FromFormat("%s=%R", record->shape->field_names[i], record->fields[i]);
+        if (part == NULL || PyList_Append(parts, part) < 0) {
+            Py_XDECREF(part);
+            goto done;
+        }
+        Py_DECREF(part);
+    }
+    PyObject *separator = PyUnicode_FromString(", ");
+    if (separator == NULL)
+        goto done;
+    PyObject *joined = PyUnicode_Join(separator, parts);
+    Py_DECREF(separator);
+    if (joined == NULL)
+        goto done;
+    result = PyUnicode_FromFormat("%s(%U)", record->shape->name, joined);
+    Py_DECREF(joined);
+done:
+    Py_DECREF(parts);
+    return result;
+}
+
+/* A new tuple of the fields, for equality, hashing and pickling. */
+static PyObject *record_fields(RecordObject *record)
+{
+    PyObject *tuple = PyTuple_New(record->shape->count);
+    if (tuple == NULL)
+        return NULL;
+    for (int i = 0; i < record->shape->count; ++i) {
+        Py_INCREF(record->fields[i]);
+        PyTuple_SetItem(tuple, i, record->fields[i]);
+    }
+    return tuple;
+}
+
+static PyObject *record_richcompare(PyObject *self, PyObject *other, int op)
+{
+    if (Py_TYPE(other) != Py_TYPE(self) || (op != Py_EQ && op != Py_NE))
+        Py_RETURN_NOTIMPLEMENTED;
+    PyObject *mine = record_fields((RecordObject *)self);
+    PyObject *theirs = mine ? record_fields((RecordObject *)other) : NULL;
+    PyObject *result = theirs ? PyObject_RichCompare(mine, theirs, op) : NULL;
+    Py_XDECREF(mine);
+    Py_XDECREF(theirs);
+    return result;
+}
+
+static Py_hash_t record_hash(PyObject *self)
+{
+    PyObject *fields = record_fields((RecordObject *)self);
+    if (fields == NULL)
+        return -1;
+    Py_hash_t hash = PyObject_Hash(fields);
+    Py_DECREF(fields);
+    return hash;
+}
+
+/* Pickled as its fields, which the type's constructor takes back. */
+static PyObject *record_reduce(PyObject *self, PyObject *unused)
+{
+    (void)unused;
+    PyObject *fields = record_fields((RecordObject *)self);
+    if (fields == NULL)
+        return NULL;
+    return Py_BuildValue("(ON)", (PyObject *)Py_TYPE(self), fields);
+}
+
+static PyMethodDef record_methods[] = {
+    {"__reduce__", record_reduce, METH_NOARGS, NULL},
+    {NULL, NULL, 0, NULL},
+};
+
+/* Type(*fields), the pickle's way back; records come from the calls. */
+static PyObject *record_new(PyTypeObject *type, const record_shape *shape, PyObject *args, PyObject *kwargs)
+{
+    if (kwargs != NULL && PyDict_Size(kwargs) != 0) {
+        PyErr_Format(PyExc_TypeError, "%s() takes no keyword arguments", shape->name);
+        return NULL;
+    }
+    if (PyTuple_Size(args) != shape->count) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %d fields", shape->name, shape->count);
+        return NULL;
+    }
+    RecordObject *record = record_alloc(type, (allocfunc)PyType_GetSlot(type, Py_tp_alloc), shape);
+    if (record == NULL)
+        return NULL;
+    for (int i = 0; i < shape->count; ++i) {
+        record->fields[i] = PyTuple_GetItem(args, i);
+        Py_INCREF(record->fields[i]);
+    }
+    return (PyObject *)record;
+}
+
+/* The slots every record type shares. */
+#define RECORD_SLOTS                                          \
+    {Py_tp_dealloc, (void *)record_dealloc},                  \
+    {Py_tp_repr, (void *)record_repr},                        \
+    {Py_tp_richcompare, (void *)record_richcompare},          \
+    {Py_tp_hash, (void *)record_hash},                        \
+    {Py_tp_methods, record_methods}
+
+/* A reading is true when the number is valid, as the C++ face's is; its
+ * verdict is its first field. */
+static int reading_bool(PyObject *self)
+{
+    return ((RecordObject *)self)->fields[0] == Py_True;
+}
+
+/* --- the reading of an ID ------------------------------------------------ */
+
 enum {
     F_VALID,
     F_NUMBER,
@@ -32,18 +188,11 @@ enum {
     FIELD_COUNT
 };
 
-static const char *const field_names[FIELD_COUNT] = {
+static const char *const reading_field_names[FIELD_COUNT] = {
     "valid", "number", "reason", "position", "kind", "category", "region", "gender", "expected_check_digit",
 };
 
-/* Fields hold only str, int, bool and None, which cannot form a cycle, so
- * the type stays out of the garbage collector. */
-typedef struct {
-    PyObject_HEAD
-    PyObject *fields[FIELD_COUNT];
-} ReadingObject;
-
-#define MEMBER(i, name, doc) {(char *)name, T_OBJECT_EX, offsetof(ReadingObject, fields) + (i) * sizeof(PyObject *), READONLY, doc}
+static const record_shape reading_shape = {"Reading", FIELD_COUNT, reading_field_names};
 
 static PyMemberDef reading_members[] = {
     MEMBER(F_VALID, "valid", "True when the text is a valid number."),
@@ -58,147 +207,96 @@ static PyMemberDef reading_members[] = {
     {NULL, 0, 0, 0, NULL},
 };
 
-static void reading_dealloc(PyObject *self)
-{
-    PyTypeObject *type = Py_TYPE(self);
-    ReadingObject *reading = (ReadingObject *)self;
-    for (int i = 0; i < FIELD_COUNT; ++i)
-        Py_CLEAR(reading->fields[i]);
-    freefunc free_object = (freefunc)PyType_GetSlot(type, Py_tp_free);
-    free_object(self);
-    Py_DECREF(type); /* instances of a heap type hold a reference to it */
-}
-
-static PyObject *reading_repr(PyObject *self)
-{
-    ReadingObject *reading = (ReadingObject *)self;
-    PyObject *parts = PyList_New(0);
-    if (parts == NULL)
-        return NULL;
-    PyObject *result = NULL;
-    for (int i = 0; i < FIELD_COUNT; ++i) {
-        PyObject *part = PyUnicode_FromFormat("%s=%R", field_names[i], reading->fields[i]);
-        if (part == NULL || PyList_Append(parts, part) < 0) {
-            Py_XDECREF(part);
-            goto done;
-        }
-        Py_DECREF(part);
-    }
-    PyObject *separator = PyUnicode_FromString(", ");
-    if (separator == NULL)
-        goto done;
-    PyObject *joined = PyUnicode_Join(separator, parts);
-    Py_DECREF(separator);
-    if (joined == NULL)
-        goto done;
-    result = PyUnicode_FromFormat("Reading(%U)", joined);
-    Py_DECREF(joined);
-done:
-    Py_DECREF(parts);
-    return result;
-}
-
-/* A new tuple of the fields, for equality, hashing and pickling. */
-static PyObject *reading_fields(ReadingObject *reading)
-{
-    PyObject *tuple = PyTuple_New(FIELD_COUNT);
-    if (tuple == NULL)
-        return NULL;
-    for (int i = 0; i < FIELD_COUNT; ++i) {
-        Py_INCREF(reading->fields[i]);
-        PyTuple_SetItem(tuple, i, reading->fields[i]);
-    }
-    return tuple;
-}
-
-static PyObject *reading_richcompare(PyObject *self, PyObject *other, int op)
-{
-    if (Py_TYPE(other) != Py_TYPE(self) || (op != Py_EQ && op != Py_NE))
-        Py_RETURN_NOTIMPLEMENTED;
-    PyObject *mine = reading_fields((ReadingObject *)self);
-    PyObject *theirs = mine ? reading_fields((ReadingObject *)other) : NULL;
-    PyObject *result = theirs ? PyObject_RichCompare(mine, theirs, op) : NULL;
-    Py_XDECREF(mine);
-    Py_XDECREF(theirs);
-    return result;
-}
-
-static Py_hash_t reading_hash(PyObject *self)
-{
-    PyObject *fields = reading_fields((ReadingObject *)self);
-    if (fields == NULL)
-        return -1;
-    Py_hash_t hash = PyObject_Hash(fields);
-    Py_DECREF(fields);
-    return hash;
-}
-
-/* A reading is true when the number is valid, as the C++ face's is. */
-static int reading_bool(PyObject *self)
-{
-    return ((ReadingObject *)self)->fields[F_VALID] == Py_True;
-}
-
-static PyObject *reading_new(PyTypeObject *type, PyObject *args, PyObject *kwargs);
-
-/* Pickled as its fields, which the type's constructor takes back. */
-static PyObject *reading_reduce(PyObject *self, PyObject *unused)
-{
-    (void)unused;
-    PyObject *fields = reading_fields((ReadingObject *)self);
-    if (fields == NULL)
-        return NULL;
-    PyObject *result = Py_BuildValue("(ON)", (PyObject *)Py_TYPE(self), fields);
-    return result;
-}
-
-static PyMethodDef reading_methods[] = {
-    {"__reduce__", reading_reduce, METH_NOARGS, NULL},
-    {NULL, NULL, 0, NULL},
-};
-
-/* Reading(*fields), the pickle's way back; readings come from read(). */
 static PyObject *reading_new(PyTypeObject *type, PyObject *args, PyObject *kwargs)
 {
-    if (kwargs != NULL && PyDict_Size(kwargs) != 0) {
-        PyErr_SetString(PyExc_TypeError, "Reading() takes no keyword arguments");
-        return NULL;
-    }
-    if (PyTuple_Size(args) != FIELD_COUNT) {
-        PyErr_Format(PyExc_TypeError, "Reading() takes %d fields", FIELD_COUNT);
-        return NULL;
-    }
-    allocfunc alloc = (allocfunc)PyType_GetSlot(type, Py_tp_alloc);
-    ReadingObject *reading = (ReadingObject *)alloc(type, 0);
-    if (reading == NULL)
-        return NULL;
-    for (int i = 0; i < FIELD_COUNT; ++i) {
-        reading->fields[i] = PyTuple_GetItem(args, i);
-        Py_INCREF(reading->fields[i]);
-    }
-    return (PyObject *)reading;
+    return record_new(type, &reading_shape, args, kwargs);
 }
 
 static PyType_Slot reading_slots[] = {
     {Py_tp_doc, (void *)"What read() found in a text: frozen; true when the number is valid."},
     {Py_tp_new, (void *)reading_new},
-    {Py_tp_dealloc, (void *)reading_dealloc},
-    {Py_tp_repr, (void *)reading_repr},
-    {Py_tp_richcompare, (void *)reading_richcompare},
-    {Py_tp_hash, (void *)reading_hash},
-    {Py_nb_bool, (void *)reading_bool},
     {Py_tp_members, reading_members},
-    {Py_tp_methods, reading_methods},
+    {Py_nb_bool, (void *)reading_bool},
+    RECORD_SLOTS,
     {0, NULL},
 };
 
-static PyType_Spec reading_spec = {
-    "varnolt.Reading",
-    sizeof(ReadingObject),
-    0,
-    Py_TPFLAGS_DEFAULT,
-    reading_slots,
+static PyType_Spec reading_type_def = {"varnolt.Reading", RECORD_SIZE(FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, reading_slots};
+
+/* --- the reading of a business number ------------------------------------ */
+
+enum { B_VALID, B_NUMBER, B_REASON, B_POSITION, B_ONLY_SINCE_2023, BUSINESS_FIELD_COUNT };
+
+static const char *const business_field_names[BUSINESS_FIELD_COUNT] = {
+    "valid", "number", "reason", "position", "only_since_2023",
 };
+
+static const record_shape business_shape = {"BusinessReading", BUSINESS_FIELD_COUNT, business_field_names};
+
+static PyMemberDef business_members[] = {
+    MEMBER(B_VALID, "valid", "True when the text is a valid business number under the rule since 1 April 2023."),
+    MEMBER(B_NUMBER, "number", "The eight ASCII digits when valid, else None."),
+    MEMBER(B_REASON, "reason", "The first fault: 'wrong_length', 'not_a_digit' or 'wrong_check_sum'; None when valid."),
+    MEMBER(B_POSITION, "position", "The 1-based character of the first non-digit; None otherwise."),
+    MEMBER(B_ONLY_SINCE_2023, "only_since_2023",
+           "True for a valid number that the rule before 1 April 2023 refuses: an old system rejects it."),
+    {NULL, 0, 0, 0, NULL},
+};
+
+static PyObject *business_new(PyTypeObject *type, PyObject *args, PyObject *kwargs)
+{
+    return record_new(type, &business_shape, args, kwargs);
+}
+
+static PyType_Slot business_slots[] = {
+    {Py_tp_doc, (void *)"What read_business() found in a text: frozen; true when the number is valid."},
+    {Py_tp_new, (void *)business_new},
+    {Py_tp_members, business_members},
+    {Py_nb_bool, (void *)reading_bool},
+    RECORD_SLOTS,
+    {0, NULL},
+};
+
+static PyType_Spec business_type_def = {
+    "varnolt.BusinessReading", RECORD_SIZE(BUSINESS_FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, business_slots};
+
+/* --- what a text is ------------------------------------------------------ */
+
+enum { I_TYPE, I_CHECK, I_EXPECTED, I_ONLY_SINCE_2023, I_LEADING_ZERO_LOST, IDENTITY_FIELD_COUNT };
+
+static const char *const identity_field_names[IDENTITY_FIELD_COUNT] = {
+    "type", "check", "expected_check", "only_since_2023", "leading_zero_lost",
+};
+
+static const record_shape identity_shape = {"Identity", IDENTITY_FIELD_COUNT, identity_field_names};
+
+static PyMemberDef identity_members[] = {
+    MEMBER(I_TYPE, "type", "The type whose shape the text has, such as 'business_number' or 'mobile_barcode'."),
+    MEMBER(I_CHECK, "check",
+           "What the type's check says: 'passes', 'fails', or 'no_check_digit' for a type that carries none."),
+    MEMBER(I_EXPECTED, "expected_check",
+           "The check character an ID or a mainland number should end with ('0' to '9' or 'X'); None for others."),
+    MEMBER(I_ONLY_SINCE_2023, "only_since_2023", "True for a valid business number that the rule before 2023 refuses."),
+    MEMBER(I_LEADING_ZERO_LOST, "leading_zero_lost",
+           "True for seven digits that are a valid business number once the 0 a spreadsheet dropped is back."),
+    {NULL, 0, 0, 0, NULL},
+};
+
+static PyObject *identity_new(PyTypeObject *type, PyObject *args, PyObject *kwargs)
+{
+    return record_new(type, &identity_shape, args, kwargs);
+}
+
+static PyType_Slot identity_slots[] = {
+    {Py_tp_doc, (void *)"One type of number a text has the shape of, as identify() tells it: frozen."},
+    {Py_tp_new, (void *)identity_new},
+    {Py_tp_members, identity_members},
+    RECORD_SLOTS,
+    {0, NULL},
+};
+
+static PyType_Spec identity_type_def = {
+    "varnolt.Identity", RECORD_SIZE(IDENTITY_FIELD_COUNT), 0, Py_TPFLAGS_DEFAULT, identity_slots};
 
 /* --- module state ------------------------------------------------------- */
 
@@ -206,25 +304,38 @@ static PyType_Spec reading_spec = {
 #define KIND_COUNT (VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE + 1)
 #define CATEGORY_COUNT (VARNOLT_CATEGORY_MAINLAND_CHINA + 1)
 #define GENDER_COUNT (VARNOLT_GENDER_FEMALE + 1)
+#define BUSINESS_REASON_COUNT (VARNOLT_BUSINESS_REASON_WRONG_CHECK_SUM + 1)
+#define TYPE_COUNT (VARNOLT_TYPE_MAINLAND_IDENTITY_CARD + 1)
+#define CHECK_COUNT (VARNOLT_CHECK_FAILS + 1)
 #define LETTER_COUNT 26
 
-/* The library's codes as Python strings, made once, so that a reading
- * shares them rather than making new ones; None stands for the library's
- * "" (none or unknown). */
+/* The module's types, and the library's codes as Python strings, made
+ * once, so that a reading shares them rather than making new ones; None
+ * stands for the library's "" (none or unknown). */
 typedef struct {
-    PyTypeObject *reading_type;
     allocfunc reading_alloc;
-    PyTypeObject *line_type;
-    PyTypeObject *region_type;
-    PyTypeObject *checker_type;
+    /* Every reference the state holds, from here to the end, so that
+     * clearing and traversing the state cannot miss one. */
+    PyObject *reading_type;
+    PyObject *business_type;
+    PyObject *identity_type;
+    PyObject *line_type;
+    PyObject *region_type;
+    PyObject *found_type;
+    PyObject *checker_type;
     PyObject *reasons[REASON_COUNT];
     PyObject *kinds[KIND_COUNT];
     PyObject *categories[CATEGORY_COUNT];
     PyObject *genders[GENDER_COUNT];
+    PyObject *business_reasons[BUSINESS_REASON_COUNT];
+    PyObject *types[TYPE_COUNT];
+    PyObject *checks[CHECK_COUNT];
     PyObject *regions[LETTER_COUNT]; /* the window's list text of each region, by letter */
     PyObject *digits[10];
     PyObject *region_list; /* a tuple of Region, in the window's order */
 } module_state;
+
+#define TYPE(object) ((PyTypeObject *)(object))
 
 static module_state *state_of(PyObject *module)
 {
@@ -245,11 +356,41 @@ static int make_codes(PyObject **codes, int count, const char *(*code_of)(int))
     return 0;
 }
 
+/* The library names no check: these are the C++ face's names, which the
+ * npm package shares. */
+static const char *check_code(int check)
+{
+    switch (check) {
+    case VARNOLT_CHECK_NO_CHECK_DIGIT:
+        return "no_check_digit";
+    case VARNOLT_CHECK_PASSES:
+        return "passes";
+    case VARNOLT_CHECK_FAILS:
+        return "fails";
+    default:
+        return "";
+    }
+}
+
 static PyObject **all_objects(module_state *state, Py_ssize_t *count)
 {
-    /* Every PyObject* of the state after the type's alloc function. */
-    *count = (Py_ssize_t)((sizeof *state - offsetof(module_state, reasons)) / sizeof(PyObject *));
-    return state->reasons;
+    *count = (Py_ssize_t)((sizeof *state - offsetof(module_state, reading_type)) / sizeof(PyObject *));
+    return &state->reading_type;
+}
+
+/* type into *place, and a name of the module for it unless name is NULL. */
+static int keep_type(PyObject *module, PyObject **place, PyObject *type, const char *name)
+{
+    if ((*place = type) == NULL)
+        return -1;
+    if (name == NULL)
+        return 0;
+    Py_INCREF(type);
+    if (PyModule_AddObject(module, name, type) < 0) {
+        Py_DECREF(type);
+        return -1;
+    }
+    return 0;
 }
 
 static int make_types(PyObject *module, module_state *state);
@@ -258,26 +399,22 @@ static int make_regions(PyObject *module, module_state *state);
 static int module_exec(PyObject *module)
 {
     module_state *state = state_of(module);
-    PyObject *type = PyType_FromSpec(&reading_spec);
-    if (type == NULL)
+    if (make_types(module, state) < 0)
         return -1;
-    state->reading_type = (PyTypeObject *)type;
-    state->reading_alloc = (allocfunc)PyType_GetSlot(state->reading_type, Py_tp_alloc);
-    Py_INCREF(type);
-    if (PyModule_AddObject(module, "Reading", type) < 0) {
-        Py_DECREF(type);
-        return -1;
-    }
+    state->reading_alloc = (allocfunc)PyType_GetSlot(TYPE(state->reading_type), Py_tp_alloc);
     if (make_codes(state->reasons, REASON_COUNT, varnolt_reason_code) < 0
         || make_codes(state->kinds, KIND_COUNT, varnolt_kind_code) < 0
         || make_codes(state->categories, CATEGORY_COUNT, varnolt_category_code) < 0
-        || make_codes(state->genders, GENDER_COUNT, varnolt_gender_code) < 0)
+        || make_codes(state->genders, GENDER_COUNT, varnolt_gender_code) < 0
+        || make_codes(state->business_reasons, BUSINESS_REASON_COUNT, varnolt_business_reason_code) < 0
+        || make_codes(state->types, TYPE_COUNT, varnolt_type_code) < 0
+        || make_codes(state->checks, CHECK_COUNT, check_code) < 0)
         return -1;
     for (int i = 0; i < LETTER_COUNT; ++i) {
         Py_INCREF(Py_None);
         state->regions[i] = Py_None;
     }
-    if (make_types(module, state) < 0 || make_regions(module, state) < 0)
+    if (make_regions(module, state) < 0)
         return -1;
     for (int i = 0; i < 10; ++i)
         if ((state->digits[i] = PyLong_FromLong(i)) == NULL)
@@ -296,10 +433,6 @@ static int module_traverse(PyObject *module, visitproc visit, void *arg)
     module_state *state = state_of(module);
     if (state == NULL)
         return 0;
-    Py_VISIT(state->reading_type);
-    Py_VISIT(state->line_type);
-    Py_VISIT(state->region_type);
-    Py_VISIT(state->checker_type);
     Py_ssize_t count;
     PyObject **objects = all_objects(state, &count);
     for (Py_ssize_t i = 0; i < count; ++i)
@@ -312,10 +445,6 @@ static int module_clear(PyObject *module)
     module_state *state = state_of(module);
     if (state == NULL)
         return 0;
-    Py_CLEAR(state->reading_type);
-    Py_CLEAR(state->line_type);
-    Py_CLEAR(state->region_type);
-    Py_CLEAR(state->checker_type);
     Py_ssize_t count;
     PyObject **objects = all_objects(state, &count);
     for (Py_ssize_t i = 0; i < count; ++i)
@@ -342,10 +471,20 @@ typedef struct {
     char small[SMALL_TEXT * 4];
 } text;
 
-/* UTF-8 of code points. A lone surrogate, which a str may hold and UTF-8
- * cannot, becomes U+FFFD: one character that is in no number, so that
- * the library counts the same characters as Python does. */
-static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out)
+/* What a lone surrogate, which a str may hold and UTF-8 cannot, becomes.
+ * Either way it is three bytes in no number. */
+typedef enum {
+    /* U+FFFD, one character, so that the library counts the same
+     * characters as Python does. */
+    SURROGATE_REPLACED,
+    /* The surrogate's own bytes, as "surrogatepass" writes them: bytes the
+     * library writes back as they came, which decode to the surrogate
+     * again, so that a text given back loses nothing. */
+    SURROGATE_KEPT,
+} surrogates;
+
+/* UTF-8 of code points, with lone surrogates as asked. */
+static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out, surrogates surrogate)
 {
     /* Most numbers are ASCII: those characters are copied in a loop of
      * their own, which asks one question a character. */
@@ -357,7 +496,7 @@ static Py_ssize_t encode_utf8(const Py_UCS4 *points, Py_ssize_t count, char *out
     unsigned char *p = (unsigned char *)out + ascii;
     for (Py_ssize_t i = ascii; i < count; ++i) {
         Py_UCS4 c = points[i];
-        if (c >= 0xD800 && c <= 0xDFFF)
+        if (c >= 0xD800 && c <= 0xDFFF && surrogate == SURROGATE_REPLACED)
             c = 0xFFFD;
         if (c < 0x80) {
             *p++ = (unsigned char)c;
@@ -391,7 +530,7 @@ static void wrong_type(const char *what, const char *wanted, PyObject *object)
 /* 1 for a str, bytes or bytearray taken into *t; 0 for a value a column
  * may hold where a text is missing (None, NaN); -1 with TypeError for any
  * other value, or on a failure with its exception. */
-static int text_from(PyObject *object, text *t, const char *what)
+static int text_from(PyObject *object, text *t, const char *what, surrogates surrogate)
 {
     t->heap = NULL;
     if (PyUnicode_Check(object)) {
@@ -402,7 +541,7 @@ static int text_from(PyObject *object, text *t, const char *what)
             Py_UCS4 points[SMALL_TEXT];
             if (length > 0 && PyUnicode_AsUCS4(object, points, SMALL_TEXT, 0) == NULL)
                 return -1;
-            t->size = encode_utf8(points, length, t->small);
+            t->size = encode_utf8(points, length, t->small, surrogate);
             t->data = t->small;
             return 1;
         }
@@ -417,7 +556,7 @@ static int text_from(PyObject *object, text *t, const char *what)
             PyErr_NoMemory();
             return -1;
         }
-        t->size = encode_utf8(points, length, t->heap);
+        t->size = encode_utf8(points, length, t->heap, surrogate);
         t->data = t->heap;
         PyMem_Free(points);
         return 1;
@@ -450,9 +589,9 @@ static void text_release(text *t)
 }
 
 /* A str or bytes, never a missing value, where one text is asked for. */
-static int single_text(PyObject *object, text *t, const char *what)
+static int single_text(PyObject *object, text *t, const char *what, surrogates surrogate)
 {
-    int found = text_from(object, t, what);
+    int found = text_from(object, t, what, surrogate);
     if (found == 0) {
         wrong_type(what, "str or bytes", object);
         return -1;
@@ -478,7 +617,7 @@ static PyObject *int_or_none(int value)
 
 static PyObject *reading_from(module_state *state, const varnolt_reading *r)
 {
-    ReadingObject *reading = (ReadingObject *)state->reading_alloc(state->reading_type, 0);
+    RecordObject *reading = record_alloc(TYPE(state->reading_type), state->reading_alloc, &reading_shape);
     if (reading == NULL)
         return NULL;
     PyObject **f = reading->fields;
@@ -511,7 +650,7 @@ static PyObject *py_is_valid(PyObject *module, PyObject *argument)
 {
     (void)module;
     text t;
-    if (single_text(argument, &t, "text") < 0)
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
         return NULL;
     int valid = varnolt_is_valid(t.data, (size_t)t.size);
     text_release(&t);
@@ -521,7 +660,7 @@ static PyObject *py_is_valid(PyObject *module, PyObject *argument)
 static PyObject *py_read(PyObject *module, PyObject *argument)
 {
     text t;
-    if (single_text(argument, &t, "text") < 0)
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
         return NULL;
     varnolt_reading r;
     memset(&r, 0, sizeof r);
@@ -537,7 +676,7 @@ static PyObject *py_complete(PyObject *module, PyObject *argument)
 {
     (void)module;
     text t;
-    if (single_text(argument, &t, "prefix") < 0)
+    if (single_text(argument, &t, "prefix", SURROGATE_REPLACED) < 0)
         return NULL;
     char number[VARNOLT_NUMBER_SIZE];
     int status = varnolt_complete(t.data, (size_t)t.size, number);
@@ -610,6 +749,451 @@ done:
     return numbers;
 }
 
+/* --- business numbers, and what a text is ------------------------------- */
+
+/* A record of a type made at import, its fields still to be filled in. */
+static RecordObject *new_record(PyObject *type, const record_shape *shape)
+{
+    return record_alloc(TYPE(type), (allocfunc)PyType_GetSlot(TYPE(type), Py_tp_alloc), shape);
+}
+
+/* The record, or NULL once it is dropped when a field could not be made. */
+static PyObject *record_filled(RecordObject *record)
+{
+    for (int i = 0; i < record->shape->count; ++i) {
+        if (record->fields[i] == NULL) {
+            Py_DECREF(record);
+            return NULL;
+        }
+    }
+    return (PyObject *)record;
+}
+
+static PyObject *none(void)
+{
+    Py_RETURN_NONE;
+}
+
+static PyObject *py_is_valid_business(PyObject *module, PyObject *argument)
+{
+    (void)module;
+    text t;
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
+        return NULL;
+    int valid = varnolt_is_valid_business(t.data, (size_t)t.size);
+    text_release(&t);
+    return PyBool_FromLong(valid);
+}
+
+static PyObject *py_read_business(PyObject *module, PyObject *argument)
+{
+    text t;
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
+        return NULL;
+    varnolt_business_reading r;
+    memset(&r, 0, sizeof r);
+    r.struct_size = sizeof r;
+    int status = varnolt_read_business(t.data, (size_t)t.size, &r);
+    text_release(&t);
+    if (status != VARNOLT_OK)
+        return status_error(status);
+    module_state *state = state_of(module);
+    RecordObject *reading = new_record(state->business_type, &business_shape);
+    if (reading == NULL)
+        return NULL;
+    PyObject **f = reading->fields;
+    f[B_VALID] = PyBool_FromLong(r.valid);
+    f[B_NUMBER] = r.valid ? PyUnicode_FromStringAndSize(r.number, VARNOLT_BUSINESS_NUMBER_SIZE - 1) : none();
+    f[B_REASON] = field(state->business_reasons, BUSINESS_REASON_COUNT, r.reason);
+    f[B_POSITION] = int_or_none(r.position);
+    f[B_ONLY_SINCE_2023] = PyBool_FromLong(r.only_since_2023);
+    return record_filled(reading);
+}
+
+/* generate_business(count, seed, unique, old_rule): the Python face
+ * names the options. */
+static PyObject *py_generate_business(PyObject *module, PyObject *args)
+{
+    (void)module;
+    Py_ssize_t count;
+    unsigned long long seed;
+    int unique, old_rule_too;
+    if (!PyArg_ParseTuple(args, "nKpp:generate_business", &count, &seed, &unique, &old_rule_too))
+        return NULL;
+    if (count < 0) {
+        PyErr_Format(PyExc_ValueError, "count must be 0 or more, not %zd", count);
+        return NULL;
+    }
+    varnolt_business_generation options;
+    memset(&options, 0, sizeof options);
+    options.struct_size = sizeof options;
+    options.unique = unique;
+    options.old_rule_too = old_rule_too;
+    options.seed = seed;
+    /* The options and the count first, so that a refused count costs no
+     * buffer: with no room, the library answers whether it would write. */
+    char no_room[1];
+    int status = varnolt_generate_business(&options, (size_t)count, no_room, 0);
+    if (status == VARNOLT_BAD_OPTION) {
+        PyErr_Format(PyExc_ValueError, "unique: there are fewer than %zd different business numbers%s", count,
+                     old_rule_too ? " that the old rule takes too" : "");
+        return NULL;
+    }
+    if (status != VARNOLT_OK && status != VARNOLT_BUFFER_TOO_SMALL)
+        return status_error(status);
+    if ((size_t)count > (PY_SSIZE_T_MAX - 1) / VARNOLT_BUSINESS_NUMBER_SIZE)
+        return PyErr_NoMemory();
+    size_t size = (size_t)count * VARNOLT_BUSINESS_NUMBER_SIZE + 1;
+    char *buffer = PyMem_Malloc(size);
+    if (buffer == NULL)
+        return PyErr_NoMemory();
+    Py_BEGIN_ALLOW_THREADS
+    status = varnolt_generate_business(&options, (size_t)count, buffer, size);
+    Py_END_ALLOW_THREADS
+    PyObject *numbers = NULL;
+    if (status != VARNOLT_OK) {
+        status_error(status);
+    } else if ((numbers = PyList_New(count)) != NULL) {
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            PyObject *number = PyUnicode_FromStringAndSize(buffer + i * VARNOLT_BUSINESS_NUMBER_SIZE,
+                                                           VARNOLT_BUSINESS_NUMBER_SIZE - 1);
+            if (number == NULL) {
+                Py_CLEAR(numbers);
+                break;
+            }
+            PyList_SetItem(numbers, i, number);
+        }
+    }
+    PyMem_Free(buffer);
+    return numbers;
+}
+
+static PyObject *identity_from(module_state *state, const varnolt_identity *one)
+{
+    RecordObject *identity = new_record(state->identity_type, &identity_shape);
+    if (identity == NULL)
+        return NULL;
+    PyObject **f = identity->fields;
+    f[I_TYPE] = field(state->types, TYPE_COUNT, one->type);
+    f[I_CHECK] = field(state->checks, CHECK_COUNT, one->check);
+    f[I_EXPECTED] = one->expected_check != '\0' ? PyUnicode_FromStringAndSize(&one->expected_check, 1) : none();
+    f[I_ONLY_SINCE_2023] = PyBool_FromLong(one->only_since_2023);
+    f[I_LEADING_ZERO_LOST] = PyBool_FromLong(one->leading_zero_lost);
+    return record_filled(identity);
+}
+
+/* identify(text) -> list of Identity, the likeliest first. */
+static PyObject *py_identify(PyObject *module, PyObject *argument)
+{
+    text t;
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
+        return NULL;
+    varnolt_identification found;
+    memset(&found, 0, sizeof found);
+    found.struct_size = sizeof found;
+    int status = varnolt_identify(t.data, (size_t)t.size, &found);
+    text_release(&t);
+    if (status != VARNOLT_OK)
+        return status_error(status);
+    size_t count = found.count < VARNOLT_MAX_IDENTITIES ? found.count : VARNOLT_MAX_IDENTITIES;
+    PyObject *list = PyList_New((Py_ssize_t)count);
+    if (list == NULL)
+        return NULL;
+    for (size_t i = 0; i < count; ++i) {
+        PyObject *identity = identity_from(state_of(module), &found.types[i]);
+        if (identity == NULL) {
+            Py_DECREF(list);
+            return NULL;
+        }
+        PyList_SetItem(list, (Py_ssize_t)i, identity);
+    }
+    return list;
+}
+
+/* --- finding, masking and pseudonymizing numbers in a text -------------- */
+
+static PyStructSequence_Field found_fields[] = {
+    {"start", "Where the number begins in the text: characters of a str, bytes of bytes."},
+    {"end", "Where it ends, so that text[start:end] is the number as found."},
+    {"text", "The number as found, as a str."},
+    {"kind", "'national_id', 'resident_certificate' or 'legacy_resident_certificate'."},
+    {"valid", "True when its check digit holds."},
+    {NULL, NULL},
+};
+
+static PyStructSequence_Desc found_desc = {
+    "varnolt.Found", "A number found in a text, as find() finds it.", found_fields, 5,
+};
+
+/* A keyword argument that must be a bool: a truthy string given for a
+ * flag is a mistake to name, not a True to guess. */
+static int flag_from(PyObject *object, const char *name, int flag, int *flags)
+{
+    if (object == NULL)
+        return 0;
+    if (!PyBool_Check(object)) {
+        wrong_type(name, "bool", object);
+        return -1;
+    }
+    if (object == Py_True)
+        *flags |= flag;
+    return 0;
+}
+
+/* Characters in UTF-8 bytes that the library read: those that do not
+ * continue a character. */
+static Py_ssize_t characters_in(const char *data, size_t size)
+{
+    Py_ssize_t count = 0;
+    for (size_t i = 0; i < size; ++i)
+        count += ((unsigned char)data[i] & 0xC0) != 0x80;
+    return count;
+}
+
+static PyObject *found_from(module_state *state, PyObject *given, const text *t, const varnolt_found *hit)
+{
+    PyObject *found = PyStructSequence_New(TYPE(state->found_type));
+    if (found == NULL)
+        return NULL;
+    PyObject *items[5];
+    if (PyUnicode_Check(given)) {
+        /* The library counted characters as the str does, lone surrogates
+         * and all, so the number is taken from the str itself. */
+        Py_ssize_t start = (Py_ssize_t)hit->character_offset;
+        Py_ssize_t end = start + characters_in(t->data + hit->offset, hit->length);
+        items[0] = PyLong_FromSsize_t(start);
+        items[1] = PyLong_FromSsize_t(end);
+        items[2] = PyUnicode_Substring(given, start, end);
+    } else {
+        items[0] = PyLong_FromSize_t(hit->offset);
+        items[1] = PyLong_FromSize_t(hit->offset + hit->length);
+        items[2] = PyUnicode_DecodeUTF8(t->data + hit->offset, (Py_ssize_t)hit->length, "surrogateescape");
+    }
+    items[3] = field(state->kinds, KIND_COUNT, hit->kind);
+    items[4] = PyBool_FromLong(hit->valid);
+    int failed = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (items[i] == NULL)
+            failed = 1;
+        else
+            PyStructSequence_SetItem(found, i, items[i]);
+    }
+    if (failed) {
+        Py_DECREF(found);
+        return NULL;
+    }
+    return found;
+}
+
+#define FOUND_AT_ONCE 64
+
+/* find(text, /, *, valid_only=False) -> list of Found */
+static PyObject *py_find(PyObject *module, PyObject *args, PyObject *kwargs)
+{
+    static char *keywords[] = {"", "valid_only", NULL};
+    PyObject *given, *valid_only = NULL;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O:find", keywords, &given, &valid_only))
+        return NULL;
+    int flags = 0;
+    if (flag_from(valid_only, "valid_only", VARNOLT_VALID_ONLY, &flags) < 0)
+        return NULL;
+    text t;
+    if (single_text(given, &t, "text", SURROGATE_REPLACED) < 0)
+        return NULL;
+    /* Most texts hold a few numbers: room for those on the stack, and a
+     * second call for a text that holds more. */
+    varnolt_found some[FOUND_AT_ONCE];
+    varnolt_found *hits = some;
+    size_t count = 0;
+    PyObject *list = NULL;
+    int status = varnolt_find(t.data, (size_t)t.size, flags, some, sizeof some[0], FOUND_AT_ONCE, &count);
+    if (status == VARNOLT_OK && count > FOUND_AT_ONCE) {
+        hits = count <= PY_SSIZE_T_MAX / sizeof *hits ? PyMem_Malloc(count * sizeof *hits) : NULL;
+        if (hits == NULL) {
+            PyErr_NoMemory();
+            goto done;
+        }
+        status = varnolt_find(t.data, (size_t)t.size, flags, hits, sizeof *hits, count, &count);
+    }
+    if (status != VARNOLT_OK) {
+        status_error(status);
+        goto done;
+    }
+    if ((list = PyList_New((Py_ssize_t)count)) == NULL)
+        goto done;
+    for (size_t i = 0; i < count; ++i) {
+        PyObject *found = found_from(state_of(module), given, &t, &hits[i]);
+        if (found == NULL) {
+            Py_CLEAR(list);
+            break;
+        }
+        PyList_SetItem(list, (Py_ssize_t)i, found);
+    }
+done:
+    if (hits != some)
+        PyMem_Free(hits);
+    text_release(&t);
+    return list;
+}
+
+/* What mask and pseudonymize share: the text as the library takes it,
+ * and the result in the type it came as. */
+typedef int (*rewrite)(const char *data, size_t size, char *out, size_t out_size, const void *how);
+
+static PyObject *rewritten(PyObject *given, rewrite call, const void *how, PyObject *(*fault)(int status, const void *how))
+{
+    text t;
+    if (single_text(given, &t, "text", SURROGATE_KEPT) < 0)
+        return NULL;
+    size_t size = (size_t)t.size;
+    char *out = size < PY_SSIZE_T_MAX ? PyMem_Malloc(size + 1) : NULL;
+    if (out == NULL) {
+        text_release(&t);
+        return PyErr_NoMemory();
+    }
+    int status;
+    /* A bytearray may be resized by another thread while this one waits:
+     * its bytes are read holding the lock. */
+    if (PyByteArray_Check(given)) {
+        status = call(t.data, size, out, size + 1, how);
+    } else {
+        Py_BEGIN_ALLOW_THREADS
+        status = call(t.data, size, out, size + 1, how);
+        Py_END_ALLOW_THREADS
+    }
+    text_release(&t);
+    PyObject *result;
+    if (status != VARNOLT_OK)
+        result = fault(status, how);
+    else if (PyUnicode_Check(given))
+        result = PyUnicode_DecodeUTF8(out, (Py_ssize_t)size, "surrogatepass");
+    else
+        result = PyBytes_FromStringAndSize(out, (Py_ssize_t)size);
+    PyMem_Free(out);
+    return result;
+}
+
+typedef struct {
+    int keep_first, keep_last, flags;
+    PyObject *keep_first_given, *keep_last_given;
+} mask_rule;
+
+static int call_mask(const char *data, size_t size, char *out, size_t out_size, const void *how)
+{
+    const mask_rule *rule = how;
+    return varnolt_mask(data, size, rule->keep_first, rule->keep_last, rule->flags, out, out_size);
+}
+
+static PyObject *mask_fault(int status, const void *how)
+{
+    const mask_rule *rule = how;
+    if (status != VARNOLT_BAD_OPTION)
+        return status_error(status);
+    PyErr_Format(PyExc_ValueError, "keep_first and keep_last must be 0 or more and less than 10 together, not %R and %R",
+                 rule->keep_first_given, rule->keep_last_given);
+    return NULL;
+}
+
+/* An int option; one too large for the library is -1, which it refuses. */
+static int option_from(PyObject *object, const char *name, int *value)
+{
+    if (object == NULL)
+        return 0;
+    if (!PyLong_Check(object) || PyBool_Check(object)) {
+        wrong_type(name, "int", object);
+        return -1;
+    }
+    int overflow;
+    long wide = PyLong_AsLongAndOverflow(object, &overflow);
+    if (wide == -1 && PyErr_Occurred())
+        return -1;
+    *value = overflow != 0 || wide < INT_MIN || wide > INT_MAX ? -1 : (int)wide;
+    return 0;
+}
+
+/* mask(text, /, *, keep_first=6, keep_last=0, valid_only=False) */
+static PyObject *py_mask(PyObject *module, PyObject *args, PyObject *kwargs)
+{
+    (void)module;
+    static char *keywords[] = {"", "keep_first", "keep_last", "valid_only", NULL};
+    PyObject *given, *first = NULL, *last = NULL, *valid_only = NULL;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$OOO:mask", keywords, &given, &first, &last, &valid_only))
+        return NULL;
+    PyObject *six = NULL, *zero = NULL;
+    mask_rule rule = {6, 0, 0, first, last};
+    if (option_from(first, "keep_first", &rule.keep_first) < 0 || option_from(last, "keep_last", &rule.keep_last) < 0
+        || flag_from(valid_only, "valid_only", VARNOLT_VALID_ONLY, &rule.flags) < 0)
+        return NULL;
+    /* The message names what was given, the defaults too. */
+    if (first == NULL && (rule.keep_first_given = six = PyLong_FromLong(6)) == NULL)
+        return NULL;
+    if (last == NULL && (rule.keep_last_given = zero = PyLong_FromLong(0)) == NULL) {
+        Py_XDECREF(six);
+        return NULL;
+    }
+    PyObject *result = rewritten(given, call_mask, &rule, mask_fault);
+    Py_XDECREF(six);
+    Py_XDECREF(zero);
+    return result;
+}
+
+typedef struct {
+    const unsigned char *key;
+    size_t key_length;
+    int flags;
+} pseudonym_rule;
+
+static int call_pseudonymize(const char *data, size_t size, char *out, size_t out_size, const void *how)
+{
+    const pseudonym_rule *rule = how;
+    return varnolt_pseudonymize(rule->key, rule->key_length, data, size, rule->flags, out, out_size);
+}
+
+static PyObject *pseudonym_fault(int status, const void *how)
+{
+    const pseudonym_rule *rule = how;
+    if (status != VARNOLT_BAD_KEY)
+        return status_error(status);
+    PyErr_Format(PyExc_ValueError, "key must be 16, 24 or 32 bytes, not %zu", rule->key_length);
+    return NULL;
+}
+
+/* pseudonymize(text, key, /, *, keep_region=False, reverse=False,
+ * valid_only=False) */
+static PyObject *py_pseudonymize(PyObject *module, PyObject *args, PyObject *kwargs)
+{
+    (void)module;
+    static char *keywords[] = {"", "", "keep_region", "reverse", "valid_only", NULL};
+    PyObject *given, *key, *keep_region = NULL, *reverse = NULL, *valid_only = NULL;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "OO|$OOO:pseudonymize", keywords, &given, &key, &keep_region,
+                                     &reverse, &valid_only))
+        return NULL;
+    pseudonym_rule rule = {NULL, 0, 0};
+    if (flag_from(keep_region, "keep_region", VARNOLT_KEEP_REGION, &rule.flags) < 0
+        || flag_from(reverse, "reverse", VARNOLT_REVERSE, &rule.flags) < 0
+        || flag_from(valid_only, "valid_only", VARNOLT_VALID_ONLY, &rule.flags) < 0)
+        return NULL;
+    /* The key is copied: a bytearray could change while the text is read
+     * without the lock, and a pseudonym must come from one key. */
+    PyObject *copy;
+    if (PyBytes_Check(key)) {
+        Py_INCREF(key);
+        copy = key;
+    } else if (PyByteArray_Check(key)) {
+        copy = PyBytes_FromStringAndSize(PyByteArray_AsString(key), PyByteArray_Size(key));
+        if (copy == NULL)
+            return NULL;
+    } else {
+        wrong_type("key", "bytes (16, 24 or 32 of them, as a key file holds them)", key);
+        return NULL;
+    }
+    rule.key = (const unsigned char *)PyBytes_AsString(copy);
+    rule.key_length = (size_t)PyBytes_Size(copy);
+    PyObject *result = rewritten(given, call_pseudonymize, &rule, pseudonym_fault);
+    Py_DECREF(copy);
+    return result;
+}
+
 /* --- columns ------------------------------------------------------------ */
 
 /* Calls each(item, index, context) for every item of an iterable, with a
@@ -675,7 +1259,7 @@ static void *records_add(records *r, size_t size)
 
 static int item_text(PyObject *item, Py_ssize_t index, text *t)
 {
-    int found = text_from(item, t, "an item");
+    int found = text_from(item, t, "an item", SURROGATE_REPLACED);
     if (found < 0 && PyErr_ExceptionMatches(PyExc_TypeError)) {
         /* The item's place is written only when there is a fault to name. */
         char what[48];
@@ -877,7 +1461,7 @@ static PyObject *py_is_valid_fixed(PyObject *module, PyObject *args)
             for (Py_ssize_t done = 0; done < length; done += SMALL_TEXT) {
                 Py_ssize_t n = length - done < SMALL_TEXT ? length - done : SMALL_TEXT;
                 memcpy(points, (const char *)(source + done), (size_t)n * 4);
-                written += encode_utf8(points, n, utf8 + written);
+                written += encode_utf8(points, n, utf8 + written, SURROGATE_REPLACED);
             }
             out[i] = (char)varnolt_is_valid(utf8, (size_t)written);
         } else {
@@ -956,7 +1540,7 @@ static PyObject *line_from(module_state *state, const varnolt_line *l, const cha
     r.expected_check_digit = l->expected_check_digit;
     r.region_letter = l->region_letter;
     memcpy(r.number, l->number, sizeof r.number);
-    PyObject *line = PyStructSequence_New(state->line_type);
+    PyObject *line = PyStructSequence_New(TYPE(state->line_type));
     if (line == NULL)
         return NULL;
     PyObject *items[LINE_FIELD_COUNT] = {
@@ -1024,7 +1608,7 @@ static PyObject *checker_feed(PyObject *self, PyObject *argument)
 {
     CheckerObject *checker = (CheckerObject *)self;
     text t;
-    if (single_text(argument, &t, "text") < 0)
+    if (single_text(argument, &t, "text", SURROGATE_REPLACED) < 0)
         return NULL;
     PyObject *list = PyList_New(0);
     varnolt_line results[RESULTS_AT_ONCE];
@@ -1084,7 +1668,7 @@ static PyType_Slot checker_slots[] = {
     {0, NULL},
 };
 
-static PyType_Spec checker_spec = {
+static PyType_Spec checker_type_def = {
     "varnolt._varnolt.LineChecker",
     sizeof(CheckerObject),
     0,
@@ -1096,8 +1680,8 @@ static PyObject *py_new_lines(PyObject *module, PyObject *unused)
 {
     (void)unused;
     module_state *state = state_of(module);
-    allocfunc alloc = (allocfunc)PyType_GetSlot(state->checker_type, Py_tp_alloc);
-    CheckerObject *checker = (CheckerObject *)alloc(state->checker_type, 0);
+    allocfunc alloc = (allocfunc)PyType_GetSlot(TYPE(state->checker_type), Py_tp_alloc);
+    CheckerObject *checker = (CheckerObject *)alloc(TYPE(state->checker_type), 0);
     if (checker == NULL)
         return NULL;
     checker->lines = varnolt_lines_new();
@@ -1173,7 +1757,7 @@ static PyObject *py_format_heading(PyObject *module, PyObject *argument)
 static int report_line(module_state *state, report_buffer *b, int format, unsigned flags, PyObject *item,
                        const char *file, size_t file_length)
 {
-    if (!PyObject_TypeCheck(item, state->line_type)) {
+    if (!PyObject_TypeCheck(item, TYPE(state->line_type))) {
         PyErr_Format(PyExc_TypeError, "a report is of Lines from read_lines(), not %R", (PyObject *)Py_TYPE(item));
         return -1;
     }
@@ -1245,23 +1829,14 @@ static PyObject *py_format_lines(PyObject *module, PyObject *args)
 
 static int make_types(PyObject *module, module_state *state)
 {
-    (void)module;
-    state->line_type = PyStructSequence_NewType(&line_desc);
-    state->region_type = PyStructSequence_NewType(&region_desc);
-    state->checker_type = (PyTypeObject *)PyType_FromSpec(&checker_spec);
-    if (state->line_type == NULL || state->region_type == NULL || state->checker_type == NULL)
-        return -1;
-    Py_INCREF(state->line_type);
-    if (PyModule_AddObject(module, "Line", (PyObject *)state->line_type) < 0) {
-        Py_DECREF(state->line_type);
-        return -1;
-    }
-    Py_INCREF(state->region_type);
-    if (PyModule_AddObject(module, "Region", (PyObject *)state->region_type) < 0) {
-        Py_DECREF(state->region_type);
-        return -1;
-    }
-    return 0;
+    return keep_type(module, &state->reading_type, PyType_FromSpec(&reading_type_def), "Reading") < 0
+        || keep_type(module, &state->business_type, PyType_FromSpec(&business_type_def), "BusinessReading") < 0
+        || keep_type(module, &state->identity_type, PyType_FromSpec(&identity_type_def), "Identity") < 0
+        || keep_type(module, &state->line_type, (PyObject *)PyStructSequence_NewType(&line_desc), "Line") < 0
+        || keep_type(module, &state->region_type, (PyObject *)PyStructSequence_NewType(&region_desc), "Region") < 0
+        || keep_type(module, &state->found_type, (PyObject *)PyStructSequence_NewType(&found_desc), "Found") < 0
+        || keep_type(module, &state->checker_type, PyType_FromSpec(&checker_type_def), NULL) < 0
+        ? -1 : 0;
 }
 
 static int make_regions(PyObject *module, module_state *state)
@@ -1279,7 +1854,7 @@ static int make_regions(PyObject *module, module_state *state)
             status_error(status);
             return -1;
         }
-        PyObject *region = PyStructSequence_New(state->region_type);
+        PyObject *region = PyStructSequence_New(TYPE(state->region_type));
         if (region == NULL)
             return -1;
         PyTuple_SetItem(list, (Py_ssize_t)i, region);
@@ -1358,6 +1933,60 @@ static PyMethodDef module_methods[] = {
      "The number that the first nine characters in prefix begin, with its\n"
      "check digit; ValueError when prefix is no such beginning."},
     {"generate", py_generate, METH_VARARGS, "generate(count, seed, regions, gender, kind, category, unique) -> list of str"},
+    {"is_valid_business", py_is_valid_business, METH_O,
+     "is_valid_business(text, /)\n--\n\n"
+     "True when text (str or bytes) is a valid business number (統一編號)\n"
+     "under the rule since 1 April 2023, which takes every number the older\n"
+     "rule took. Blanks around it and full-width digits are accepted. Never\n"
+     "raises on a str or bytes; any other type is a TypeError."},
+    {"read_business", py_read_business, METH_O,
+     "read_business(text, /)\n--\n\n"
+     "Reads text (str or bytes) as a business number into a frozen\n"
+     "BusinessReading: valid, the plain number, the first fault\n"
+     "(wrong_length, not_a_digit with its position, wrong_check_sum) and\n"
+     "only_since_2023, true for a valid number that a system still on the\n"
+     "rule before 1 April 2023 refuses. True when the number is valid."},
+    {"generate_business", py_generate_business, METH_VARARGS,
+     "generate_business(count, seed, unique, old_rule) -> list of str"},
+    {"identify", py_identify, METH_O,
+     "identify(text, /)\n--\n\n"
+     "Every type of number text (str or bytes) has the shape of, the likeliest\n"
+     "first, as a list of Identity; empty when it has no known shape.\n\n"
+     "Each Identity gives the type ('national_id', 'resident_certificate',\n"
+     "'legacy_resident_certificate', 'business_number',\n"
+     "'citizen_digital_certificate', 'mobile_barcode', 'donation_code',\n"
+     "'mainland_residence_permit', 'mainland_identity_card') and what its\n"
+     "check says: 'passes', 'fails', or 'no_check_digit' for a type that\n"
+     "carries none. An 18-character mainland number is told as such, not as\n"
+     "an ID of the wrong length."},
+    {"find", (PyCFunction)(void (*)(void))py_find, METH_VARARGS | METH_KEYWORDS,
+     "find(text, /, *, valid_only=False)\n--\n\n"
+     "Every number in text (str or bytes) as a list of Found, in order: a\n"
+     "region letter, 1, 2, 8, 9 or A to D and eight digits, ASCII or\n"
+     "full-width, standing as a word of its own, whatever its check digit;\n"
+     "valid_only=True keeps only those whose check digit holds. start and\n"
+     "end index the text as given: characters of a str, bytes of bytes."},
+    {"mask", (PyCFunction)(void (*)(void))py_mask, METH_VARARGS | METH_KEYWORDS,
+     "mask(text, /, *, keep_first=6, keep_last=0, valid_only=False)\n--\n\n"
+     "text (str or bytes, given back as it came) with every number found\n"
+     "as find() finds it masked and every other character as it was: all\n"
+     "but the first keep_first and last keep_last characters become '*',\n"
+     "or the full-width '＊' in a full-width number. The default hides the\n"
+     "last four, A12345****. A number whose check digit fails is masked too\n"
+     "unless valid_only=True. Masking hides numbers from readers' eyes;\n"
+     "the six characters left can still be matched by someone who knows a\n"
+     "few candidates."},
+    {"pseudonymize", (PyCFunction)(void (*)(void))py_pseudonymize, METH_VARARGS | METH_KEYWORDS,
+     "pseudonymize(text, key, /, *, keep_region=False, reverse=False, valid_only=False)\n--\n\n"
+     "text (str or bytes, given back as it came) with every number replaced\n"
+     "by its pseudonym under key, 16, 24 or 32 bytes (a key file's\n"
+     "contents): the same pseudonyms as `varnolt-cli pseudonymize --key`.\n"
+     "A pseudonym keeps the kind, the gender, a resident certificate's\n"
+     "category and the forms of the characters, and keep_region=True keeps\n"
+     "the region letter; a valid number gives a valid one, a wrong check\n"
+     "digit stays wrong. reverse=True, with the same key and keep_region,\n"
+     "gives the numbers back. Pseudonyms are valid numbers that may belong\n"
+     "to real people: never use one as anyone's number."},
     {"is_valid_column", py_is_valid_column, METH_O, "is_valid_column(values) -> bytes"},
     {"is_valid_fixed", py_is_valid_fixed, METH_VARARGS, "is_valid_fixed(data, width, ucs4) -> bytes"},
     {"read_column", py_read_column, METH_O, "read_column(values) -> bytes"},

@@ -9,33 +9,18 @@ set -euo pipefail
 build=$1
 version=$2
 python=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+check_name="check-package (python)"
+# shellcheck source=tests/package-checks.sh
+source "$(dirname "$0")/../../tests/package-checks.sh"
 
-fail() {
-    echo "check-package (python): $*" >&2
-    exit 1
-}
-
-architecture=$(dpkg --print-architecture)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-major=${version%%.*}
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" -D "CPACK_COMPONENTS_ALL=library;python" \
-    >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$work/out/python3-varnolt_${version}-1_${architecture}.deb
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$work/out")"
-
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Section)" = python ] || fail "Section is '$(field Section)'"
-[ "$(field Version)" = "$version-1" ] || fail "Version is '$(field Version)'"
-depends=$(field Depends)
-for dependency in "libvarnolt$major (>= $version-1)" "python3 (>= 3.9)" libc6; do
-    [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends lacks $dependency: $depends"
-done
+make_packages library python
+expect_made python3-varnolt
+expect_field python3-varnolt Section python
+expect_field python3-varnolt Version "$version-1"
+expect_depends python3-varnolt "libvarnolt$major (>= $version-1)" "python3 (>= 3.9)" libc6
 
 site=./usr/lib/python3/dist-packages/varnolt
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
-sort >"$work/expected" <<FILES
+expect_files python3-varnolt <<FILES
 $site/__init__.py
 $site/__main__.py
 $site/_varnolt.abi3.so
@@ -44,14 +29,9 @@ $site/py.typed
 ./usr/share/doc/python3-varnolt/changelog.Debian.gz
 ./usr/share/doc/python3-varnolt/copyright
 FILES
-diff -u "$work/expected" "$work/files" >&2 || fail "the package holds other files than expected (- expected, + found)"
 
-# Errors fail; the one warning kept is explained in packaging/CMakeLists.txt.
-lintian --fail-on error "$deb" >&2 || fail "lintian found errors"
-
-for package in "$deb" "$work/out/libvarnolt${major}_${version}-1_${architecture}.deb"; do
-    dpkg-deb -x "$package" "$work/root"
-done
+expect_no_lintian_errors python3-varnolt
+unpack python3-varnolt "libvarnolt$major"
 said=$(cd "$work" && LD_LIBRARY_PATH=$work/root/usr/lib/$multiarch PYTHONPATH=$work/root/usr/lib/python3/dist-packages \
     "$python" -c 'import varnolt; print(varnolt.__version__, varnolt.is_valid("A123456789"), varnolt.__file__)') ||
     fail "the unpacked package does not import"

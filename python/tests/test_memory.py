@@ -9,6 +9,7 @@ import varnolt
 
 TEXTS = ["A123456789", "A123456788", "ａ１２３４５６７８９", "", "\u3000" * 80 + "A123456789", b"A12345678\xff",
          "A12345678\ud800", None]
+KEY = bytes(range(32))
 
 
 def resident_kib():
@@ -31,11 +32,23 @@ def every_call(rounds):
         varnolt.is_valid_many(column)
         varnolt.read_many(TEXTS)
         varnolt.read_lines(listed)
+        varnolt.read_business("04595252")
+        varnolt.generate_business(20, seed=1)
+        for text in TEXTS[:-1]:
+            varnolt.is_valid_business(text)
+            varnolt.identify(text)
+        varnolt.find(listed)
+        varnolt.mask(listed)
+        varnolt.pseudonymize(listed, KEY, reverse=True)
         for bad in (3, None):
             try:
                 varnolt.read(bad)
             except TypeError:
                 pass
+        try:
+            varnolt.pseudonymize(listed, KEY[:15])
+        except ValueError:
+            pass
 
 
 def test_millions_of_calls_leave_the_heap_as_they_found_it():

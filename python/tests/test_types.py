@@ -24,6 +24,22 @@ for line in varnolt.read_lines("A123456789\\n"):
     cut: bool = line.cut
     inner: varnolt.Reading = line.reading
 labels: list[str] = [region.label + region.letter + region.code + region.name for region in varnolt.regions()]
+business: varnolt.BusinessReading = varnolt.read_business("04595252")
+flags: list[bool] = [varnolt.is_valid_business(b"04595252"), business.only_since_2023, bool(business)]
+faults: list[str | int | None] = [business.number, business.reason, business.position]
+companies: list[str] = varnolt.generate_business(3, seed=1, unique=True, old_rule=True)
+for identity in varnolt.identify("4595257"):
+    kind_of: str = identity.type
+    verdict: str = identity.check
+    facts: list[bool | str | None] = [identity.expected_check, identity.only_since_2023, identity.leading_zero_lost]
+for found in varnolt.find("A123456789", valid_only=True):
+    span: int = found.end - found.start
+    hit: str = found.text + found.kind
+    holds: bool = found.valid
+masked: str = varnolt.mask("A123456789", keep_first=1, keep_last=1, valid_only=True)
+masked_bytes: bytes = varnolt.mask(b"A123456789")
+pseudonym: str = varnolt.pseudonymize("A123456789", bytes(32), keep_region=True, reverse=False, valid_only=False)
+pseudonym_bytes: bytes = varnolt.pseudonymize(bytearray(b"A123456789"), bytes(16))
 """
 
 
@@ -46,3 +62,7 @@ def test_a_misused_result_is_caught(tmp_path):
     checked = mypy(tmp_path, "import varnolt\nnumber: str = varnolt.read('A123456789').number\n")
     assert checked.returncode == 1, checked.stdout + checked.stderr
     assert "Optional[str]" in checked.stdout or "str | None" in checked.stdout
+    # A str masked is a str, and a check says one of its three words.
+    checked = mypy(tmp_path, "import varnolt\nmasked: bytes = varnolt.mask('A123456789')\n"
+                             "if varnolt.identify('/AB+-.12')[0].check == 'valid': pass\n")
+    assert checked.returncode == 1 and checked.stdout.count("error:") == 2, checked.stdout + checked.stderr

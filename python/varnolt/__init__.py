@@ -1,5 +1,6 @@
 """Taiwanese identity-card and resident-certificate numbers: check, read,
-complete and make them.
+complete and make them; business numbers (統一編號) beside them; say what
+any number is; and find, mask or pseudonymize the numbers in a text.
 
 Every rule is libvarnolt's, reached through its C interface: this package
 converts values and names options, and decides nothing about a number.
@@ -14,9 +15,15 @@ True
 'A123456789'
 >>> varnolt.generate(3, seed=42)
 ['F103413005', 'D213473595', 'H109186714']
+>>> varnolt.read_business("04595252").only_since_2023
+True
+>>> [i.type for i in varnolt.identify("830000199001010011")]
+['mainland_residence_permit']
+>>> varnolt.mask("身分證 A123456789")
+'身分證 A12345****'
 
-Generated numbers follow the rules, so any of them may belong to a real
-person: they are for testing only.
+Generated numbers and pseudonyms follow the rules, so any of them may
+belong to a real person: they are for testing only, never anyone's number.
 """
 
 from __future__ import annotations
@@ -28,9 +35,12 @@ import sys as _sys
 from typing import Any, Dict, Iterable, List, Optional, Sequence, Union
 
 from . import _varnolt
-from ._varnolt import Line, Reading, Region
+from ._varnolt import BusinessReading, Found, Identity, Line, Reading, Region
 
 __all__ = [
+    "BusinessReading",
+    "Found",
+    "Identity",
     "Line",
     "Reading",
     "Region",
@@ -44,6 +54,13 @@ __all__ = [
     "generate",
     "is_valid_many",
     "read_many",
+    "is_valid_business",
+    "read_business",
+    "generate_business",
+    "identify",
+    "find",
+    "mask",
+    "pseudonymize",
 ]
 
 __version__: str = _varnolt.library_version
@@ -64,6 +81,12 @@ _CATEGORY_VALUES = {code: value for value, code in enumerate(_CATEGORIES) if cod
 is_valid = _varnolt.is_valid
 read = _varnolt.read
 complete = _varnolt.complete
+is_valid_business = _varnolt.is_valid_business
+read_business = _varnolt.read_business
+identify = _varnolt.identify
+find = _varnolt.find
+mask = _varnolt.mask
+pseudonymize = _varnolt.pseudonymize
 
 
 def _choice(name: str, value: Any, values: Dict[str, int]) -> int:
@@ -85,6 +108,27 @@ def _regions_option(regions: Union[None, str, Iterable[str]]) -> Optional[str]:
         if not isinstance(letter, str):
             raise TypeError(f"regions must hold str, not {type(letter).__name__}")
     return ",".join(letters)
+
+
+def _count_and_seed(count: Any, seed: Any) -> int:
+    """Checks what every generation takes; the seed, drawn from the
+    system's random source when None."""
+    if not isinstance(count, int) or isinstance(count, bool):
+        raise TypeError(f"count must be int, not {type(count).__name__}")
+    if count < 0:
+        raise ValueError(f"count must be 0 or more, not {count}")
+    if seed is None:
+        return _random.SystemRandom().getrandbits(64)
+    if not isinstance(seed, int) or isinstance(seed, bool):
+        raise TypeError(f"seed must be int or None, not {type(seed).__name__}")
+    if not 0 <= seed < 2**64:
+        raise ValueError(f"seed must be from 0 to 2**64 - 1, not {seed}")
+    return seed
+
+
+def _flag(name: str, value: Any) -> None:
+    if not isinstance(value, bool):
+        raise TypeError(f"{name} must be bool, not {type(value).__name__}")
 
 
 def generate(
@@ -113,18 +157,8 @@ def generate(
     Generated numbers follow the rules, so any of them may belong to a
     real person: they are for testing only.
     """
-    if not isinstance(count, int) or isinstance(count, bool):
-        raise TypeError(f"count must be int, not {type(count).__name__}")
-    if count < 0:
-        raise ValueError(f"count must be 0 or more, not {count}")
-    if seed is None:
-        seed = _random.SystemRandom().getrandbits(64)
-    elif not isinstance(seed, int) or isinstance(seed, bool):
-        raise TypeError(f"seed must be int or None, not {type(seed).__name__}")
-    elif not 0 <= seed < 2**64:
-        raise ValueError(f"seed must be from 0 to 2**64 - 1, not {seed}")
-    if not isinstance(unique, bool):
-        raise TypeError(f"unique must be bool, not {type(unique).__name__}")
+    seed = _count_and_seed(count, seed)
+    _flag("unique", unique)
     gender_value = _choice("gender", gender, _GENDER_VALUES)
     category_value = _choice("category", category, _CATEGORY_VALUES)
     if kind is None:
@@ -150,6 +184,33 @@ def generate(
     except ValueError:
         raise ValueError(f"category is for resident certificates, not with kind {kind!r}") from None
     return _varnolt.generate(count, seed, letters, gender_value, kind_value, category_value, unique)
+
+
+def generate_business(
+    count: int = 1,
+    *,
+    seed: Optional[int] = None,
+    unique: bool = False,
+    old_rule: bool = False,
+) -> List[str]:
+    """Makes count valid business numbers (統一編號), every one equally
+    likely under the rule since 1 April 2023.
+
+    For the same options and seed these are exactly the numbers that
+    ``varnolt-cli generate --type ubn --seed`` prints; old_rule=True is
+    its ``--old-rule``: only numbers the rule before 2023 accepts too, for
+    testing a system that was never told of the change. unique makes no
+    number twice, and a count beyond the numbers there are is a
+    ValueError. Without a seed, the seed is drawn from the system's random
+    source.
+
+    Generated numbers follow the rule, so any of them may belong to a real
+    company: they are for testing only.
+    """
+    seed = _count_and_seed(count, seed)
+    _flag("unique", unique)
+    _flag("old_rule", old_rule)
+    return _varnolt.generate_business(count, seed, unique, old_rule)
 
 
 def regions() -> List[Region]:

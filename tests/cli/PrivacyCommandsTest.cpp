@@ -40,7 +40,9 @@ const StatusCase statusCases[] = {
     {"PseudonymizeWithoutKey", {"pseudonymize"}, "", 2},
     {"PseudonymizeKeepingSomethingElse", {"pseudonymize", "--key", "k", "--keep", "gender"}, "", 2},
     {"KeygenWithoutFile", {"keygen"}, "", 2},
-    {"UnknownOption", {"mask", "--column", "2"}, "", 2},
+    {"MaskHeaderWithoutColumn", {"mask", "--header"}, "", 2},
+    {"MaskColumnZero", {"mask", "--column", "0"}, "", 2},
+    {"UnknownOption", {"mask", "--columns", "2"}, "", 2},
 };
 
 class PrivacyStatusTest : public testing::TestWithParam<StatusCase> {};
@@ -104,6 +106,82 @@ TEST(PseudonymizeCommand, AKeyFromKeygenTurnsPseudonymsBackIntoTheNumbers)
     const CliRun back = RunCli({"pseudonymize", "--key", key, "--reverse", pseudonymized});
     EXPECT_EQ(back.exitStatus, 0) << back.err;
     EXPECT_EQ(back.out, LogText);
+}
+
+// A customer list as a spreadsheet program on an older Traditional-Chinese
+// Windows saves it: Big5, CRLF, a quoted field with a line break in it,
+// and numbers in other columns, which stay.
+TEST(MaskCommand, ABig5CustomerCsvComesBackWithOnlyTheNumbersOfItsIdColumnChanged)
+{
+    const std::string name = "\xA9\x6D\xA6\x57";            // 姓名
+    const std::string id = "\xA8\xAD\xA4\xC0\xC3\xD2\xA6\x72\xB8\xB9"; // 身分證字號
+    const std::string note = "\xB3\xC6\xB5\xF9";            // 備註
+    const std::string lin = "\xAA\x4C\xAC\xFC";             // 林美, its second byte an ASCII L
+    const std::string chen = "\xB3\xAF\xA4\x6A\xA4\xE5";    // 陳大文
+    const auto customers = [&](std::string_view first, std::string_view second) {
+        return name + "," + id + "," + note + "\r\n"                                      //
+            + lin + ",\"" + std::string(first) + "\"," + chen + "A123456789\r\n"          //
+            + "\"" + chen + ", Jr.\"," + std::string(second) + ",\"B970000009\r\n" + lin + "\"\r\n";
+    };
+    const std::string file = WriteTempFile("customers.csv", customers("A123456789", "B970000009"));
+    const CliRun run = RunCli({"mask", "--column", "身分證字號", "--encoding", "big5", file});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, customers("A12345****", "B97000****"));
+}
+
+// A header that cannot choose the column is refused as check refuses it,
+// and nothing of the file is written.
+struct ColumnFaultCase : testsupport::NamedCase {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string message;
+};
+
+const ColumnFaultCase columnFaultCases[] = {
+    {"NoSuchColumn", {"mask", "--column", "id"}, "name,note\nLin,A123456789\n",
+     "varnolt-cli: cannot mask standard input: it has no column 'id'; its header has 'name', 'note'\n"},
+    {"ColumnNamedTwice", {"mask", "--column", "ID"}, "id,Id\nA123456789,A123456789\n",
+     "varnolt-cli: cannot mask standard input: its header has 2 columns named 'ID', columns 1 and 2; "
+     "choose one by its number, as --column 1\n"},
+    {"HeaderTooLong", {"mask", "--column", "id"}, std::string(1024 * 1024 + 1, 'h') + "\nA123456789\n",
+     "varnolt-cli: cannot mask standard input: its header row is longer than 1048576 bytes, the most a header "
+     "may hold\n"},
+};
+
+class MaskColumnFaultTest : public testing::TestWithParam<ColumnFaultCase> {};
+
+TEST_P(MaskColumnFaultTest, IsRefusedAndWritesNothing)
+{
+    const ColumnFaultCase& c = GetParam();
+    const CliRun run = RunCli(c.arguments, c.input);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, MaskColumnFaultTest, testing::ValuesIn(columnFaultCases), testsupport::CaseName);
+
+TEST(PseudonymizeCommand, AColumnTurnsBackWithTheSameKeyAndColumn)
+{
+    const std::string table = "name,id,note\r\n\"Lin, Mei\",\"A123456789\",B970000009\r\n"
+                              "Chen,\"a800000014\r\n\",A123456789\r\n";
+    const std::string file = WriteTempFile("table.csv", table);
+    const std::string key = std::filesystem::path(file).replace_filename("column.key").string();
+    const std::string pseudonymized = std::filesystem::path(file).replace_filename("pseudonymized.csv").string();
+    ASSERT_EQ(RunCli({"keygen", key}).exitStatus, 0);
+
+    const CliRun forward = RunCli({"pseudonymize", "--key", key, "--column", "id", "-o", pseudonymized, file});
+    ASSERT_EQ(forward.exitStatus, 0) << forward.err;
+    const std::string text = ReadFile(pseudonymized);
+    EXPECT_EQ(text.size(), table.size());
+    EXPECT_EQ(text.find("A123456789\""), std::string::npos);
+    EXPECT_EQ(text.find("a800000014"), std::string::npos);
+    EXPECT_NE(text.find(",B970000009\r\n"), std::string::npos) << "another column's number stays";
+    EXPECT_NE(text.find(",A123456789\r\n"), std::string::npos) << "another column's number stays";
+
+    const CliRun back = RunCli({"pseudonymize", "--key", key, "--reverse", "--column", "id", pseudonymized});
+    EXPECT_EQ(back.exitStatus, 0) << back.err;
+    EXPECT_EQ(back.out, table);
 }
 
 #ifndef _WIN32

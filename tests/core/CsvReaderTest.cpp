@@ -107,6 +107,28 @@ TEST_P(CsvRead, RowsAreTheSameWhateverTheChunks)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CsvRead, testing::ValuesIn(csvCases), testsupport::CaseName);
 
+// Where the chosen field lies is where its bytes lie in the file, quotes,
+// doubled quotes and line breaks inside quotes and all; a row without the
+// field has none.
+TEST(CsvReadPlaces, ChosenBytesAreTheFieldAsTheFileHoldsIt)
+{
+    const std::string text = "a,\"A1,\"\"x\"\"\"\r\n\"b\nc\",B2\rshort\n,\n\"d\r\ne\",\"\"\"C3\"\"\"\r,tail";
+    const std::vector<std::string> expected{"\"A1,\"\"x\"\"\"", "B2", "-", "", "\"\"\"C3\"\"\"", "tail"};
+    for (std::size_t pieceSize = 1; pieceSize <= text.size(); ++pieceSize) {
+        CsvReader reader(',');
+        reader.ChooseColumn(1);
+        std::vector<std::string> seen;
+        const auto onRow = [&](const CsvRow& row) {
+            const bool has = row.FieldCount > 1;
+            seen.push_back(has ? text.substr(row.ChosenBytes.Begin, row.ChosenBytes.End - row.ChosenBytes.Begin) : "-");
+        };
+        for (std::size_t at = 0; at < text.size(); at += pieceSize)
+            reader.Feed(std::string_view(text).substr(at, pieceSize), onRow);
+        reader.Finish(onRow);
+        ASSERT_EQ(seen, expected) << "pieces of " << pieceSize;
+    }
+}
+
 // Rows are numbered as a spreadsheet numbers them: blank ones and those
 // that span lines count once.
 TEST(CsvReadLimits, RecordsCountEveryRowOnce)

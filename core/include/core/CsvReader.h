@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ private:
     std::vector<std::uint32_t> ends_; // where each field ends in bytes_
 };
 
+// Where a field's bytes lie in the text a reader was fed, in bytes from
+// its first: from the field's first byte to the delimiter or line break
+// after it, quotes and all, as the file holds it.
+struct CsvSpan {
+    std::uint64_t Begin = 0;
+    std::uint64_t End = 0;
+};
+
 // One row of a delimited file, as the reader hands it over.
 struct CsvRow {
     std::uint64_t LineNumber = 0; // the line of the file the row starts on
@@ -48,6 +57,7 @@ struct CsvRow {
     bool Blank = false;           // an empty line, or one of blanks alone
     bool TooLong = false;         // fields were to be kept, but the row is longer than a kept one may be
     InputLine Chosen;             // the chosen field, trimmed; empty when the row has none
+    CsvSpan ChosenBytes;          // where the chosen field lies, when the row has one
     const CsvFields* Fields = nullptr; // every field as read, when they are kept and the row is not too long
 };
 
@@ -92,15 +102,30 @@ public:
     void Finish(OnRow&& onRow)
     {
         if (pendingCr_)
-            EndLine(onRow);
+            EndLine(onRow, [this] { return fed_; });
         openQuoteLine_ = state_ == State::Quoted ? quoteLine_ : 0;
         if (rowStarted_)
-            EndRow(onRow);
+            EndRow(onRow, [this] { return fed_; }, [this] { return fed_; });
     }
 
     // The line where a quote opened that the text never closed, or 0: the
     // rest of the text after it was read as one field.
     std::uint64_t OpenQuoteLine() const { return openQuoteLine_; }
+
+    // Where the chosen field of the row being read lies so far, if the
+    // row has reached it: up to the end of the text fed while the field
+    // goes on, so that a caller can act on it before its row ends.
+    std::optional<CsvSpan> ChosenBytesSoFar() const
+    {
+        if (column_ == NoColumn || field_ < column_)
+            return std::nullopt;
+        if (field_ > column_)
+            return CsvSpan{chosenBegin_, chosenEnd_};
+        return CsvSpan{chosenBegin_, pendingCr_ ? lineEnd_ : fed_};
+    }
+
+    // Whether the row being read is already longer than a kept one may be.
+    bool RowTooLongSoFar() const { return keepFields_ && tooLong_; }
 
 private:
     enum class State {
@@ -117,11 +142,15 @@ private:
     {
         const char* next = text.data();
         const char* const end = next + text.size();
+        // Where a byte of the chunk lies in all the text fed.
+        const auto offsetOf = [fed = fed_, start = text.data()](const char* at) {
+            return fed + static_cast<std::uint64_t>(at - start);
+        };
         while (next != end) {
             if (pendingCr_) {
                 if (*next == '\n')
                     ++next;
-                EndLine(onRow);
+                EndLine(onRow, [&] { return offsetOf(next); });
                 continue;
             }
             rowStarted_ = true;
@@ -159,10 +188,12 @@ private:
                 break;
             const char c = *next++;
             if (c == delimiter_) {
-                EndField();
+                EndField([&] { return offsetOf(next) - 1; });
             } else if (c == '\n') {
-                EndLine(onRow);
+                NoteLineEnd(offsetOf(next) - 1);
+                EndLine(onRow, [&] { return offsetOf(next); });
             } else if (c == '\r') {
+                NoteLineEnd(offsetOf(next) - 1);
                 pendingCr_ = true;
             } else if (fieldStarted_) {
                 AddContent("\"");
@@ -174,6 +205,7 @@ private:
                 quotedTailSize_ = 0;
             }
         }
+        fed_ += text.size();
     }
 
     // The web build's standard library has no string_view from two pointers.
@@ -281,7 +313,17 @@ private:
         }
     }
 
-    void EndField()
+    // Only the chosen field needs to know where a line ends.
+    void NoteLineEnd(std::uint64_t at)
+    {
+        if (field_ == column_)
+            lineEnd_ = at;
+    }
+
+    // at(): where the delimiter or line break that ends the field lies,
+    // worked out only for the chosen field and the one before it.
+    template <typename At>
+    void EndField(At&& at)
     {
         if (field_ == column_) {
             if (chosenState_ == Chosen::OneRun)
@@ -289,8 +331,10 @@ private:
             else if (chosenState_ == Chosen::Pieces)
                 chosenLine_ = chosen_.Take();
             chosenState_ = Chosen::Empty;
+            chosenEnd_ = at();
         }
-        ++field_;
+        if (++field_ == column_)
+            chosenBegin_ = at() + 1;
         fieldStarted_ = false;
         state_ = State::Unquoted;
         if (keepFields_ && !tooLong_) {
@@ -304,26 +348,29 @@ private:
         }
     }
 
-    template <typename OnRow>
-    void EndLine(OnRow&& onRow)
+    // next(): where the row after the line break begins.
+    template <typename OnRow, typename At>
+    void EndLine(OnRow&& onRow, At&& next)
     {
         pendingCr_ = false;
         ++lines_;
-        EndRow(onRow);
+        EndRow(onRow, [this] { return lineEnd_; }, next);
     }
 
-    template <typename OnRow>
-    void EndRow(OnRow&& onRow)
+    template <typename OnRow, typename AtEnd, typename AtNext>
+    void EndRow(OnRow&& onRow, AtEnd&& end, AtNext&& next)
     {
-        EndField();
+        EndField(end);
         CsvRow row;
         row.LineNumber = rowLine_;
         row.Record = ++records_;
         row.FieldCount = field_;
         row.Blank = field_ == 1 && blank_;
         row.TooLong = keepFields_ && tooLong_;
-        if (column_ < field_)
+        if (column_ < field_) {
             row.Chosen = chosenLine_;
+            row.ChosenBytes = {chosenBegin_, chosenEnd_};
+        }
         if (keepFields_ && !tooLong_)
             row.Fields = &fields_;
         onRow(row);
@@ -335,6 +382,8 @@ private:
         rowStarted_ = false;
         chosenLine_ = {};
         fields_.Clear();
+        if (column_ == 0)
+            chosenBegin_ = next(); // a later field's beginning is set as the row reaches it
     }
 
     char delimiter_;
@@ -353,6 +402,10 @@ private:
     std::uint64_t records_ = 0;
     std::uint64_t quoteLine_ = 0;
     std::uint64_t openQuoteLine_ = 0;
+    std::uint64_t fed_ = 0;        // bytes of text before the chunk being read
+    std::uint64_t lineEnd_ = 0;    // where the line break that ends the row lies
+    std::uint64_t chosenBegin_ = 0; // where the chosen field of the row begins, once the row reaches it
+    std::uint64_t chosenEnd_ = 0;   // and where it ends, once it has
     std::array<char, 3> quotedTail_{}; // the last bytes inside quotes, three at most
     std::size_t quotedTailSize_ = 0;
     Chosen chosenState_ = Chosen::Empty;

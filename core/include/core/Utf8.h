@@ -89,4 +89,20 @@ constexpr bool EndsInsideCharacter(std::string_view text)
     return false;
 }
 
+// Whether every byte of a text belongs to a well-formed character.
+constexpr bool IsWellFormedUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const Utf8Character character = DecodeFirstCharacter(text);
+        if (character.CodePoint == Utf8Character::NotACharacter)
+            return false;
+        text.remove_prefix(character.Length);
+    }
+    return true;
+}
+
 } // namespace idcard
