@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace idcard::cli {
@@ -54,8 +55,9 @@ std::string ColumnLabel(const CheckOptions& options)
     return options.Column->Number > 0 ? std::to_string(options.Column->Number) : Quoted(options.Column->Name);
 }
 
-// A number in its plain form, ten characters of 0 to 9 and A to Z, as one
-// value: 36 to the tenth fits in 64 bits.
+// A number in its plain form, up to ten characters of 0 to 9 and A to Z,
+// as one value: 36 to the tenth fits in 64 bits. An ID starts with a
+// letter, so no business number's eight digits give an ID's value.
 std::uint64_t PlainNumberKey(std::string_view plain)
 {
     std::uint64_t key = 0;
@@ -97,7 +99,11 @@ Checker::Checker(const CheckOptions& options, bool severalInputs, OutputBuffer& 
     settings.EchoRows = echoRows_;
     settings.GuardFormulas = options.GuardFormulas;
     settings.Duplicates = options.Duplicates;
+    settings.Typed = options.Type != TypeChoice::Id;
     report_ = MakeReport(settings, output);
+    checkedType_ = options.Type == TypeChoice::Auto ? CheckedType::Auto
+        : options.Type == TypeChoice::BusinessNumber ? CheckedType::BusinessNumber
+                                                     : CheckedType::Id;
 }
 
 Checker::~Checker() = default;
@@ -135,12 +141,16 @@ void Checker::CheckStream(const InputReader& read, Input& input)
 
     LineSplitter lines;
     std::uint64_t lineNumber = 0;
+    // One line handler for every type: the splitter made a second time,
+    // for a check by type, is no longer inlined into a check of IDs.
     const auto onLine = [&](const InputLine& line) {
         ++lineNumber;
         if (line.Text.empty())
             ++tally_.Blank;
-        else
+        else if (checkedType_ == CheckedType::Id)
             Judge(input, {lineNumber, line, ReadInputLine(line)}, nullptr);
+        else
+            JudgeByType(input, lineNumber, line);
     };
 
     std::optional<CsvReader> rows;
@@ -237,7 +247,7 @@ void Checker::TakeRow(Input& input, const CsvRow& row)
         return Add(verdict, row.Fields);
     }
     verdict.Input = row.Chosen;
-    verdict.Reading = ReadInputLine(row.Chosen);
+    ReadAsType(verdict, checkedType_);
     Judge(input, verdict, row.Fields);
 }
 
@@ -309,11 +319,18 @@ void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* r
     Add(verdict, row);
 }
 
+void Checker::JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line)
+{
+    LineVerdict verdict{lineNumber, line, {}};
+    ReadAsType(verdict, checkedType_);
+    Judge(input, verdict, nullptr);
+}
+
 // With --duplicates, a valid number seen before in the input says where.
 void Checker::AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFields* row)
 {
     const auto [first, isNew] =
-        input.FirstLines.try_emplace(PlainNumberKey(verdict.Reading.PlainNumber()), verdict.LineNumber);
+        input.FirstLines.try_emplace(PlainNumberKey(verdict.PlainNumber()), verdict.LineNumber);
     if (isNew)
         return Add(verdict, row);
     ++tally_.Duplicates;
@@ -334,8 +351,12 @@ void Checker::Add(const LineVerdict& verdict, const CsvFields* row)
             ++tally_.RowsTooShort;
         else if (verdict.Row == RowState::TooLong)
             ++tally_.RowsTooLong;
-        else
+        else if (verdict.Rule == JudgingRule::Id)
             ++tally_.ByReason[static_cast<std::size_t>(verdict.Reading.Reason)];
+        else if (verdict.Rule == JudgingRule::BusinessNumber)
+            ++tally_.ByBusinessFault[static_cast<std::size_t>(verdict.Business.Reason)];
+        else
+            ++(verdict.Identity.Type == NumberType::Unknown ? tally_.UnknownTypes : tally_.OtherTypes);
     }
     report_->Add(verdict, row);
 }
@@ -378,8 +399,22 @@ std::string SummaryText(const CheckTally& tally, const CheckOptions& options)
         if (count > 0)
             text += "  " + std::string(code) + ": " + std::to_string(count) + '\n';
     };
-    for (std::size_t reason = 1; reason < tally.ByReason.size(); ++reason)
-        reasonLine(NamesOf(static_cast<InvalidReason>(reason)).Code, tally.ByReason[reason]);
+    // A business number's faults that an ID has too are counted under
+    // the same code.
+    std::array<std::uint64_t, BusinessFaultCount> businessLeft = tally.ByBusinessFault;
+    for (std::size_t reason = 1; reason < tally.ByReason.size(); ++reason) {
+        const std::string_view code = NamesOf(static_cast<InvalidReason>(reason)).Code;
+        std::uint64_t count = tally.ByReason[reason];
+        for (std::size_t fault = 1; fault < businessLeft.size(); ++fault) {
+            if (NamesOf(static_cast<BusinessNumberFault>(fault)).Code == code)
+                count += std::exchange(businessLeft[fault], 0);
+        }
+        reasonLine(code, count);
+    }
+    for (std::size_t fault = 1; fault < businessLeft.size(); ++fault)
+        reasonLine(NamesOf(static_cast<BusinessNumberFault>(fault)).Code, businessLeft[fault]);
+    reasonLine(OtherTypeCode, tally.OtherTypes);
+    reasonLine(UnknownTypeCode, tally.UnknownTypes);
     reasonLine(RowTooShortCode, tally.RowsTooShort);
     reasonLine(RowTooLongCode, tally.RowsTooLong);
     if (options.Duplicates)

@@ -3,7 +3,9 @@
 #include "cli/CommandTypes.h"
 #include "cli/OutputBuffer.h"
 #include "cli/Report.h"
+#include "core/BusinessNumber.h"
 #include "core/ReadingNames.h"
+#include "core/RecordFormat.h"
 
 #include <array>
 #include <cstddef>
@@ -36,6 +38,9 @@ struct CheckTally {
     std::uint64_t Invalid = 0;
     std::uint64_t Blank = 0;
     std::array<std::uint64_t, ValueCount<InvalidReason>> ByReason{};
+    std::array<std::uint64_t, BusinessFaultCount> ByBusinessFault{}; // in a check by type
+    std::uint64_t OtherTypes = 0;   // of a type no rule here judges
+    std::uint64_t UnknownTypes = 0; // of no known type
     std::uint64_t RowsTooShort = 0;
     std::uint64_t RowsTooLong = 0;
     std::uint64_t Duplicates = 0;
@@ -73,6 +78,7 @@ private:
     std::optional<std::size_t> FindNamedColumn(Input& input, const CsvFields& header);
     void BeginTable(const CsvFields* header, std::size_t width);
     void Judge(Input& input, const LineVerdict& verdict, const CsvFields* row);
+    void JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line);
     void AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFields* row);
     void Add(const LineVerdict& verdict, const CsvFields* row);
     void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<Report> report_;
     std::unique_ptr<char[]> chunk_;
     CheckTally tally_;
+    CheckedType checkedType_ = CheckedType::Id;
     bool trouble_ = false;
     bool echoRows_ = false;    // CSV in column mode: each row is carried whole
     bool tableBegun_ = false;  // column mode: the one heading has been written

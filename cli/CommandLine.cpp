@@ -18,7 +18,7 @@ constexpr std::string_view Help = R"(Usage: varnolt-cli generate [--count N] [--
                             [--json | --csv]
        varnolt-cli generate --type ubn [--count N] [--old-rule] [--unique]
                             [--seed N] [--json | --csv]
-       varnolt-cli check [--json | --csv [--bom] [--no-formula-guard]]
+       varnolt-cli check [--type T] [--json | --csv [--bom] [--no-formula-guard]]
                          [--invalid-only] [--summary] [--duplicates]
                          [--column N|NAME [--header] [--delimiter D]]
                          [--encoding E] [FILE...]
@@ -73,6 +73,14 @@ holder's category) or legacy resident certificate (a letter A to D second);
 for an invalid number, the first fault. Small letters, full-width letters
 and digits, and surrounding blanks are accepted; otherwise a number must be
 exactly ten characters. Blank lines are skipped.
+  --type T          id (default), ubn or auto: ubn judges every line as a
+                    business number (統一編號), saying the fault (length, a
+                    non-digit and where, the check sum) or, for a valid one
+                    the rule before 2023 refuses, that it is valid only
+                    since April 2023; auto identifies each line's type
+                    first and judges it by that type's rule, and says what
+                    a text that is neither looks like. Both add the type to
+                    every report
   --column N|NAME   read a spreadsheet's rows (CSV, quotes allowed) and check
                     the field in column N (from 1) or under the header NAME;
                     身分證字號, 身份證字號, 身分證號 and 身分證統一編號 are
@@ -427,6 +435,10 @@ CheckOptions ParseCheck(ArgumentList arguments)
         }
         if (name == "--encoding") {
             options.Encoding = ParseEncoding(name, arguments.ValueOf(option));
+            continue;
+        }
+        if (name == "--type") {
+            options.Type = ParseType(name, arguments.ValueOf(option), true);
             continue;
         }
         bool* flag = name == "--json"   ? &json

@@ -60,6 +60,7 @@ struct CheckOptions {
     bool ByteOrderMark = false;         // a UTF-8 mark before the report
     bool GuardFormulas = true;          // CSV: a ' before a field a spreadsheet would run
     bool Duplicates = false;            // report where each repeated number came first
+    TypeChoice Type = TypeChoice::Id;   // the rule each line is judged by
 };
 
 struct IdentifyOptions {

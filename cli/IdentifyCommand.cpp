@@ -29,33 +29,6 @@ bool IsMainland(NumberType type)
     return type == NumberType::MainlandResidencePermit || type == NumberType::MainlandIdentityCard;
 }
 
-void Describe(const NumberIdentity& identity, std::string& line)
-{
-    const std::string_view name = NamesOf(identity.Type).Text;
-    switch (identity.Check) {
-    case CheckVerdict::NoCheckDigit:
-        line += "has the form of " + WithArticle(name) + ", which carries no check digit";
-        return;
-    case CheckVerdict::Passes:
-        line += name;
-        if (identity.LeadingZeroLost)
-            line += " missing its leading 0, valid once it is put back";
-        else
-            line += ", valid";
-        if (identity.OnlySince2023)
-            line += " only under the rule since April 2023 (its sum is a multiple of 5, not of 10)";
-        return;
-    case CheckVerdict::Fails:
-        line += name;
-        if (identity.Type == NumberType::BusinessNumber) {
-            line += ", wrong check sum (not a multiple of 5)";
-            return;
-        }
-        line += IsMainland(identity.Type) ? ", wrong check character, expected " : ", wrong check digit, expected ";
-        line += identity.ExpectedCheck;
-        return;
-    }
-}
 
 // A text that is no known shape, but looks meant as an ID or a business
 // number, gets the fault that reading finds.
@@ -138,6 +111,34 @@ void IdentifyStandardInput(OutputBuffer& output, bool& allKnown)
 
 } // namespace
 
+void DescribeIdentity(const NumberIdentity& identity, std::string& line)
+{
+    const std::string_view name = NamesOf(identity.Type).Text;
+    switch (identity.Check) {
+    case CheckVerdict::NoCheckDigit:
+        line += "has the form of " + WithArticle(name) + ", which carries no check digit";
+        return;
+    case CheckVerdict::Passes:
+        line += name;
+        if (identity.LeadingZeroLost)
+            line += " missing its leading 0, valid once it is put back";
+        else
+            line += ", valid";
+        if (identity.OnlySince2023)
+            line += " only under the rule since April 2023 (its sum is a multiple of 5, not of 10)";
+        return;
+    case CheckVerdict::Fails:
+        line += name;
+        if (identity.Type == NumberType::BusinessNumber) {
+            line += ", wrong check sum (not a multiple of 5)";
+            return;
+        }
+        line += IsMainland(identity.Type) ? ", wrong check character, expected " : ", wrong check digit, expected ";
+        line += identity.ExpectedCheck;
+        return;
+    }
+}
+
 bool DescribeText(std::string_view text, std::string& line)
 {
     AppendPrintable(line, text);
@@ -152,7 +153,7 @@ bool DescribeText(std::string_view text, std::string& line)
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i > 0)
             line += "; or ";
-        Describe(found[i], line);
+        DescribeIdentity(found[i], line);
         anyHolds = anyHolds || found[i].Check != CheckVerdict::Fails;
     }
     line += '\n';

@@ -1,5 +1,6 @@
 #include "cli/Report.h"
 
+#include "cli/IdentifyCommand.h"
 #include "cli/Printable.h"
 #include "core/CsvField.h"
 #include "core/RecordFormat.h"
@@ -31,6 +32,34 @@ void AppendPadded(std::string& text, std::string_view shown, std::size_t columnW
     PadTo(text, DisplayWidth(shown), columnWidth);
 }
 
+// A line of a check by type that no ID rule judged: the type, then what
+// its rule found.
+void AppendTypedDescription(std::string& text, const LineVerdict& verdict)
+{
+    if (verdict.Rule == JudgingRule::None) {
+        if (verdict.Identity.Type == NumberType::Unknown) {
+            text += "not a number of any known type";
+            return;
+        }
+        text += "neither an ID nor a business number: ";
+        DescribeIdentity(verdict.Identity, text);
+        return;
+    }
+    const BusinessNumberReading& reading = verdict.Business;
+    text += NamesOf(NumberType::BusinessNumber).Text;
+    if (reading.IsValid()) {
+        if (reading.OnlySince2023)
+            text += ", valid only under the rule since April 2023 (its sum is a multiple of 5, not of 10)";
+        return;
+    }
+    text += ": ";
+    text += NamesOf(reading.Reason).Text;
+    if (reading.Reason == BusinessNumberFault::NotADigit)
+        text += DecimalText(static_cast<std::uint64_t>(reading.Position));
+    if (verdict.Identity.LeadingZeroLost)
+        text += "; valid once the leading 0 a spreadsheet dropped is put back";
+}
+
 // The kind with its category, then what is wrong: "national ID: wrong
 // check digit, expected 9".
 void AppendDescription(std::string& text, const LineVerdict& verdict, std::string_view columnLabel)
@@ -49,6 +78,8 @@ void AppendDescription(std::string& text, const LineVerdict& verdict, std::strin
     case RowState::Read:
         break;
     }
+    if (verdict.Rule != JudgingRule::Id)
+        return AppendTypedDescription(text, verdict);
     const StrictReading& reading = verdict.Reading;
     if (reading.Kind != NumberKind::Unknown) {
         text += NamesOf(reading.Kind).Text;
@@ -181,6 +212,9 @@ public:
         AddLine(place, verdict);
     }
 
+protected:
+    void AddLine(const LineVerdict& verdict) { AddLine(PlaceOf(verdict.LineNumber), verdict); }
+
 private:
     // Any other line, put together piece by piece.
     void AddLine(std::string_view place, const LineVerdict& verdict)
@@ -191,7 +225,10 @@ private:
         AppendInputText(line_, verdict.Input);
         PadTo(line_, DisplayWidth(std::string_view(line_).substr(inputStart)), IdNumberLength);
         line_ += "  ";
-        if (verdict.IsValid()) {
+        if (verdict.Rule != JudgingRule::Id) {
+            AppendPadded(line_, verdict.IsValid() ? verdict.PlainNumber() : "-", IdNumberLength);
+            AppendTextColumns(line_, verdict, columnLabel_);
+        } else if (verdict.IsValid()) {
             line_ += verdict.Reading.PlainNumber();
             line_ += ValidColumns(verdict);
         } else {
@@ -251,11 +288,26 @@ private:
     std::string line_;           // kept to reuse its memory
 };
 
+// The text report of a check by type: a line judged as an ID as in a
+// check of IDs, any other with no region or gender and its type first in
+// the description, so that a check of IDs never asks a line its rule.
+class TypedTextReport : public TextReport {
+public:
+    using TextReport::TextReport;
+
+    void Add(const LineVerdict& verdict, const CsvFields* row) override
+    {
+        if (verdict.Rule == JudgingRule::Id)
+            return TextReport::Add(verdict, row);
+        AddLine(verdict);
+    }
+};
+
 // One JSON object per line.
 class JsonReport : public Report {
 public:
     JsonReport(OutputBuffer& output, const ReportSettings& settings)
-        : output_(output), fields_(LineFields(settings.Duplicates))
+        : output_(output), fields_(LineFields(settings.Duplicates) | (settings.Typed ? FieldGroup::Type : 0u))
     {
     }
 
@@ -287,7 +339,8 @@ class CsvReport : public Report {
 public:
     CsvReport(OutputBuffer& output, const ReportSettings& settings)
         : output_(output), echoRows_(settings.EchoRows), writing_{',', settings.GuardFormulas},
-          fields_(echoRows_ ? RowFields(settings.Duplicates) : LineFields(settings.Duplicates))
+          fields_((echoRows_ ? RowFields(settings.Duplicates) : LineFields(settings.Duplicates))
+                  | (settings.Typed ? FieldGroup::Type : 0u))
     {
         if (echoRows_)
             return;
@@ -361,6 +414,8 @@ std::unique_ptr<Report> MakeReport(const ReportSettings& settings, OutputBuffer&
     case ReportFormat::Csv: return std::make_unique<CsvReport>(output, settings);
     case ReportFormat::Text: break;
     }
+    if (settings.Typed)
+        return std::make_unique<TypedTextReport>(output, settings);
     return std::make_unique<TextReport>(output, settings);
 }
 

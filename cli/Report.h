@@ -22,6 +22,7 @@ struct ReportSettings {
     bool EchoRows = false;    // CSV in column mode: each row's own fields first
     bool GuardFormulas = true; // CSV: a ' before a field a spreadsheet would run
     bool Duplicates = false;  // a field for the line where a number came first
+    bool Typed = false;       // a check by type: each line's type is reported
 };
 
 // Writes what check found, one output line per line checked. BeginInput

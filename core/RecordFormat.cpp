@@ -4,7 +4,9 @@
 #include "core/ReadingNames.h"
 #include "core/RegionTable.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace idcard {
 namespace {
@@ -36,7 +38,26 @@ std::string_view ReasonCode(const LineVerdict& verdict)
     case RowState::Empty: return EmptyCode;
     case RowState::Read: break;
     }
+    switch (verdict.Rule) {
+    case JudgingRule::Id: break;
+    case JudgingRule::BusinessNumber: return NamesOf(verdict.Business.Reason).Code;
+    case JudgingRule::None: return verdict.Identity.Type == NumberType::Unknown ? UnknownTypeCode : OtherTypeCode;
+    }
     return NamesOf(verdict.Reading.Reason).Code;
+}
+
+int FaultPosition(const LineVerdict& verdict)
+{
+    return verdict.Rule == JudgingRule::BusinessNumber ? verdict.Business.Position : verdict.Reading.Position;
+}
+
+// Whether a valid business number is valid only under the rule since
+// 2023; nothing to say of anything else.
+FieldValue OnlySince2023Value(const LineVerdict& verdict)
+{
+    if (verdict.Rule != JudgingRule::BusinessNumber || !verdict.IsValid())
+        return {};
+    return FieldValue{FieldValue::Form::Truth, verdict.Business.OnlySince2023 ? "true" : "false"};
 }
 
 FieldValue VerdictValue(const LineVerdict& verdict)
@@ -61,8 +82,10 @@ constexpr RecordField RecordFields[] = {
     {"record", FieldGroup::RecordNumber,
      [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Verdict.Record}; }},
     {"input", FieldGroup::Input, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.Input}; }},
+    {"type", FieldGroup::Type,
+     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Identity.Type).Code); }},
     {"number", FieldGroup::Number,
-     [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.Reading.PlainNumber() : ""); }},
+     [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.PlainNumber() : ""); }},
     {"valid", FieldGroup::Verdict, [](const Record& r) { return VerdictValue(r.Verdict); }},
     {"kind", FieldGroup::Number, [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Reading.Kind).Code); }},
     {"category", FieldGroup::Number,
@@ -77,11 +100,12 @@ constexpr RecordField RecordFields[] = {
     {"reason", FieldGroup::Verdict, [](const Record& r) { return TextOrAbsent(ReasonCode(r.Verdict)); }},
     {"position", FieldGroup::Verdict,
      [](const Record& r) {
-         const int position = r.Verdict.Reading.Position;
+         const int position = FaultPosition(r.Verdict);
          return NumberOrAbsent(position > 0 ? std::optional<int>(position) : std::nullopt);
      }},
     {"expected_check_digit", FieldGroup::Verdict,
      [](const Record& r) { return NumberOrAbsent(r.Verdict.Reading.ExpectedCheckDigit); }},
+    {"only_since_2023", FieldGroup::Type, [](const Record& r) { return OnlySince2023Value(r.Verdict); }},
     {"duplicate_of_line", FieldGroup::Duplicate,
      [](const Record& r) {
          const std::uint64_t line = r.Verdict.DuplicateOf;
@@ -110,7 +134,86 @@ void AppendBare(std::string& text, const FieldValue& value)
         text += value.Text;
 }
 
+bool HasIdRule(NumberType type)
+{
+    return type == NumberType::NationalId || type == NumberType::ResidentCertificate
+        || type == NumberType::LegacyResidentCertificate;
+}
+
+NumberType TypeOfKind(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::NationalId: return NumberType::NationalId;
+    case NumberKind::ResidentCertificate: return NumberType::ResidentCertificate;
+    case NumberKind::LegacyResidentCertificate: return NumberType::LegacyResidentCertificate;
+    case NumberKind::Unknown: break;
+    }
+    return NumberType::Unknown;
+}
+
+void ReadAsBusinessNumber(LineVerdict& verdict)
+{
+    verdict.Rule = JudgingRule::BusinessNumber;
+    verdict.Identity.Type = NumberType::BusinessNumber;
+    if (verdict.Input.Truncated)
+        verdict.Business.Reason = BusinessNumberFault::WrongLength;
+    else
+        verdict.Business = ReadBusinessNumber(verdict.Input.Text);
+}
+
+// A text of no known shape: a mistyped ID or business number keeps the
+// fault its own reading finds, and anything else is of no known type.
+void ReadUnknownShape(LineVerdict& verdict)
+{
+    const StrictReading id = ReadInputLine(verdict.Input);
+    if (id.Reason != InvalidReason::WrongLength) {
+        verdict.Reading = id;
+        verdict.Identity.Type = TypeOfKind(id.Kind);
+        return;
+    }
+    const BusinessNumberReading business = ReadBusinessNumber(verdict.Input.Text);
+    if (!verdict.Input.Truncated && business.Reason == BusinessNumberFault::NotADigit) {
+        verdict.Rule = JudgingRule::BusinessNumber;
+        verdict.Identity.Type = NumberType::BusinessNumber;
+        verdict.Business = business;
+        return;
+    }
+    verdict.Rule = JudgingRule::None;
+    verdict.Identity = {};
+}
+
 } // namespace
+
+void ReadAsType(LineVerdict& verdict, CheckedType type)
+{
+    verdict.Rule = JudgingRule::Id;
+    verdict.Identity = {};
+    verdict.Business = {};
+    if (type == CheckedType::BusinessNumber)
+        return ReadAsBusinessNumber(verdict);
+    if (type == CheckedType::Id || verdict.Input.Truncated) {
+        verdict.Reading = ReadInputLine(verdict.Input);
+        if (type == CheckedType::Auto)
+            verdict.Rule = JudgingRule::None; // longer than any known type
+        return;
+    }
+    const std::vector<NumberIdentity> found = IdentifyNumber(verdict.Input.Text);
+    const auto ruled = std::find_if(found.begin(), found.end(), [](const NumberIdentity& identity) {
+        return HasIdRule(identity.Type) || identity.Type == NumberType::BusinessNumber;
+    });
+    if (ruled == found.end()) {
+        if (found.empty())
+            return ReadUnknownShape(verdict);
+        verdict.Rule = JudgingRule::None;
+        verdict.Identity = found.front();
+        return;
+    }
+    if (ruled->Type == NumberType::BusinessNumber)
+        ReadAsBusinessNumber(verdict);
+    else
+        verdict.Reading = ReadInputLine(verdict.Input);
+    verdict.Identity = *ruled;
+}
 
 void AppendInputText(std::string& text, const InputLine& line)
 {

@@ -4,6 +4,7 @@
 
 #include "varnolt/varnolt.h"
 
+#include "core/BusinessNumber.h"
 #include "core/CsvColumn.h"
 #include "core/CsvReader.h"
 #include "core/Exceptions.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -139,26 +141,72 @@ static_assert(offsetof(varnolt_line, input_length) == 16);
 static_assert(offsetof(varnolt_line, valid) == 20);
 static_assert(offsetof(varnolt_line, cut) == 28);
 static_assert(offsetof(varnolt_line, number) == 29);
+static_assert(offsetof(varnolt_line, type) == 40);
+static_assert(offsetof(varnolt_line, only_since_2023) == 41);
 static_assert(VARNOLT_LINE_KEPT_LENGTH == InputLine::KeptLength);
+static_assert(VARNOLT_REASON_WRONG_CHECK_SUM > VARNOLT_REASON_EMPTY);
+static_assert(VARNOLT_CHECK_TYPE_AUTO == static_cast<int>(CheckedType::Auto));
+static_assert(VARNOLT_CHECK_TYPE_BUSINESS == static_cast<int>(CheckedType::BusinessNumber));
 
-void FillLine(std::uint64_t lineNumber, const InputLine& line, varnolt_line& out)
+bool IsCheckType(int type)
 {
-    const StrictReading result = ReadInputLine(line);
+    return type >= VARNOLT_CHECK_TYPE_ID && type <= VARNOLT_CHECK_TYPE_AUTO;
+}
+
+// One enumeration of reasons for every rule: a business number's faults
+// that an ID has too share its values.
+std::uint8_t ReasonOf(const LineVerdict& verdict)
+{
+    switch (verdict.Rule) {
+    case JudgingRule::Id: break;
+    case JudgingRule::BusinessNumber:
+        switch (verdict.Business.Reason) {
+        case BusinessNumberFault::None: return VARNOLT_REASON_NONE;
+        case BusinessNumberFault::WrongLength: return VARNOLT_REASON_WRONG_LENGTH;
+        case BusinessNumberFault::NotADigit: return VARNOLT_REASON_NOT_A_DIGIT;
+        case BusinessNumberFault::WrongCheckSum: return VARNOLT_REASON_WRONG_CHECK_SUM;
+        }
+        break;
+    case JudgingRule::None:
+        return verdict.Identity.Type == NumberType::Unknown ? VARNOLT_REASON_UNKNOWN_TYPE : VARNOLT_REASON_OTHER_TYPE;
+    }
+    return static_cast<std::uint8_t>(verdict.Reading.Reason);
+}
+
+// The fields a line's and a row's results share, and with room for them,
+// the type fields.
+template <typename Result>
+void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
+{
+    const StrictReading& reading = verdict.Reading;
+    const bool business = verdict.Rule == JudgingRule::BusinessNumber;
+    out.valid = verdict.IsValid() ? 1 : 0;
+    out.reason = ReasonOf(verdict);
+    out.position = static_cast<std::uint8_t>(business ? verdict.Business.Position : reading.Position);
+    out.kind = static_cast<std::uint8_t>(reading.Kind);
+    out.category = static_cast<std::uint8_t>(reading.Category);
+    out.gender = static_cast<std::uint8_t>(reading.Gender);
+    out.expected_check_digit = static_cast<std::int8_t>(reading.ExpectedCheckDigit.value_or(-1));
+    out.region_letter = reading.Region ? reading.Region->Letter : '\0';
+    const std::string_view plain = verdict.IsValid() ? verdict.PlainNumber() : std::string_view();
+    std::memcpy(out.number, plain.data(), plain.size());
+    out.number[plain.size()] = '\0';
+    if (!withType)
+        return;
+    out.type = static_cast<std::uint8_t>(verdict.Identity.Type);
+    out.only_since_2023 = business && verdict.IsValid() && verdict.Business.OnlySince2023 ? 1 : 0;
+    std::memset(out.reserved, 0, sizeof out.reserved);
+}
+
+void FillLine(std::uint64_t lineNumber, const InputLine& line, CheckedType type, bool withType, varnolt_line& out)
+{
+    LineVerdict verdict{lineNumber, line, {}};
+    ReadAsType(verdict, type);
     out.line = lineNumber;
     out.input_start = line.Start;
     out.input_length = static_cast<std::uint32_t>(line.Text.size());
-    out.valid = result.IsValid() ? 1 : 0;
-    out.reason = static_cast<std::uint8_t>(result.Reason);
-    out.position = static_cast<std::uint8_t>(result.Position);
-    out.kind = static_cast<std::uint8_t>(result.Kind);
-    out.category = static_cast<std::uint8_t>(result.Category);
-    out.gender = static_cast<std::uint8_t>(result.Gender);
-    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
-    out.region_letter = result.Region ? result.Region->Letter : '\0';
     out.cut = line.Truncated ? 1 : 0;
-    if (result.IsValid())
-        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
-    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+    FillVerdict(verdict, out, withType);
 }
 
 // No letters at all is the C caller's way to say "any".
@@ -238,6 +286,60 @@ bool ReadingOf(const varnolt_line& line, StrictReading& reading)
     return true;
 }
 
+bool IsIdType(int type)
+{
+    return type >= VARNOLT_TYPE_NATIONAL_ID && type <= VARNOLT_TYPE_LEGACY_RESIDENT_CERTIFICATE;
+}
+
+// The business-number reading a result of a check by type was made from,
+// or false when its fields cannot have come from one.
+bool BusinessReadingOf(const varnolt_line& line, BusinessNumberReading& reading)
+{
+    const bool knownReason = line.reason == VARNOLT_REASON_NONE || line.reason == VARNOLT_REASON_WRONG_LENGTH
+        || line.reason == VARNOLT_REASON_NOT_A_DIGIT || line.reason == VARNOLT_REASON_WRONG_CHECK_SUM;
+    if (!knownReason || line.valid > 1 || (line.valid == 1) != (line.reason == 0)
+        || line.position > BusinessNumberLength || (line.position > 0) != (line.reason == VARNOLT_REASON_NOT_A_DIGIT)
+        || line.kind != 0 || line.category != 0 || line.gender != 0 || line.expected_check_digit != -1
+        || line.region_letter != '\0' || line.only_since_2023 > line.valid)
+        return false;
+    reading.Reason = line.reason == VARNOLT_REASON_WRONG_LENGTH ? BusinessNumberFault::WrongLength
+        : line.reason == VARNOLT_REASON_NOT_A_DIGIT             ? BusinessNumberFault::NotADigit
+        : line.reason == VARNOLT_REASON_WRONG_CHECK_SUM         ? BusinessNumberFault::WrongCheckSum
+                                                                : BusinessNumberFault::None;
+    reading.Position = line.position;
+    reading.OnlySince2023 = line.only_since_2023 == 1;
+    if (line.valid == 1) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!std::all_of(line.number, line.number + BusinessNumberLength, digit)
+            || line.number[BusinessNumberLength] != '\0')
+            return false;
+        std::copy(line.number, line.number + BusinessNumberLength, reading.Plain.begin());
+    }
+    return true;
+}
+
+// A whole result of a check by type as the verdict it was made from, or
+// false when its fields contradict each other.
+bool TypedVerdictOf(const varnolt_line& line, LineVerdict& verdict)
+{
+    if (line.type > VARNOLT_TYPE_MAINLAND_IDENTITY_CARD || line.only_since_2023 > 1)
+        return false;
+    verdict.Identity.Type = static_cast<NumberType>(line.type);
+    if (line.type == VARNOLT_TYPE_BUSINESS_NUMBER) {
+        verdict.Rule = JudgingRule::BusinessNumber;
+        return BusinessReadingOf(line, verdict.Business);
+    }
+    if (line.reason == VARNOLT_REASON_OTHER_TYPE || line.reason == VARNOLT_REASON_UNKNOWN_TYPE) {
+        verdict.Rule = JudgingRule::None;
+        const bool typeFits = line.reason == VARNOLT_REASON_OTHER_TYPE ? line.type != 0 && !IsIdType(line.type)
+                                                                       : line.type == 0;
+        return typeFits && line.valid == 0 && line.position == 0 && line.number[0] == '\0'
+            && line.only_since_2023 == 0;
+    }
+    return (line.type == 0 || IsIdType(line.type)) && line.only_since_2023 == 0
+        && ReadingOf(line, verdict.Reading);
+}
+
 // Hands a report's text to the caller, whole or not at all.
 int CopyOut(const std::string& text, char* buffer, size_t bufferSize, size_t* needed)
 {
@@ -261,7 +363,14 @@ int GivenText(const char* text, size_t length, std::string_view& out)
     return VARNOLT_OK;
 }
 
-constexpr unsigned KnownFormatFlags = VARNOLT_FORMAT_NO_FORMULA_GUARD | VARNOLT_FORMAT_INPUT_SHOWN;
+constexpr unsigned KnownFormatFlags
+    = VARNOLT_FORMAT_NO_FORMULA_GUARD | VARNOLT_FORMAT_INPUT_SHOWN | VARNOLT_FORMAT_TYPE;
+
+// The fields of a report made with the flags given.
+FieldGroups ReportFields(unsigned flags)
+{
+    return LineFields(false) | ((flags & VARNOLT_FORMAT_TYPE) != 0 ? FieldGroup::Type : 0u);
+}
 
 // Runs an entry point's body; whatever it throws becomes a status.
 template <typename Body>
@@ -289,6 +398,7 @@ struct varnolt_lines {
     std::array<char, InputLine::KeptLength> Carried{};
     std::size_t CarriedLength = 0;
     bool HasCarried = false;
+    CheckedType Type = CheckedType::Id;
 };
 
 namespace {
@@ -346,14 +456,17 @@ int TakeMark(State& state, std::string_view& chunk, std::string_view& leftover)
 
 // The caller's array for a check's results: structs of at least the size
 // this library knows, room for one at least, and a count of those written.
-template <typename Result>
-int CheckResultPlaces(Result* results, size_t resultSize, size_t capacity, size_t* written)
+// A program built before the type fields gives the size without them, and
+// is refused only a check by type.
+template <typename Result, typename State>
+int CheckResultPlaces(Result* results, size_t resultSize, size_t capacity, size_t* written, const State* state)
 {
     if (written != nullptr)
         *written = 0;
     if (results == nullptr || written == nullptr)
         return VARNOLT_NULL_OUTPUT;
-    if (resultSize < sizeof(Result))
+    const bool typed = state != nullptr && state->Type != CheckedType::Id;
+    if (resultSize < (typed ? sizeof(Result) : offsetof(Result, type)))
         return VARNOLT_BAD_STRUCT_SIZE;
     if (capacity == 0)
         return VARNOLT_BUFFER_TOO_SMALL;
@@ -370,7 +483,7 @@ int TakePieceArguments(State* state, const char* chunk, size_t length, size_t* c
 {
     if (consumed != nullptr)
         *consumed = 0;
-    const int places = CheckResultPlaces(results, resultSize, capacity, written);
+    const int places = CheckResultPlaces(results, resultSize, capacity, written, state);
     if (places != VARNOLT_OK)
         return places;
     if (consumed == nullptr)
@@ -395,7 +508,7 @@ bool Emit(varnolt_lines& state, const InputLine& line, const char* piece, std::s
         state.HasCarried = true;
     }
     auto* out = reinterpret_cast<varnolt_line*>(reinterpret_cast<char*>(results) + written * resultSize);
-    FillLine(state.Lines, line, *out);
+    FillLine(state.Lines, line, state.Type, resultSize >= sizeof(varnolt_line), *out);
     out->input_start += state.Skipped;
     ++written;
     return written < capacity;
@@ -416,6 +529,7 @@ struct varnolt_columns {
     bool AwaitingHeader = false;
     CsvFields Header;
     int Stopped = VARNOLT_OK; // the header gave no column: the table is read no further
+    CheckedType Type = CheckedType::Id;
     std::array<char, 3> Start{};
     std::size_t StartSize = 0;
     bool MarkDone = false;
@@ -441,7 +555,16 @@ static_assert(offsetof(varnolt_record, cut) == offsetof(varnolt_line, cut));
 static_assert(offsetof(varnolt_record, number) == offsetof(varnolt_line, number));
 static_assert(offsetof(varnolt_record, field_count) == 40);
 static_assert(offsetof(varnolt_record, input_start) == 44);
+static_assert(offsetof(varnolt_record, type) == 48);
+static_assert(offsetof(varnolt_record, only_since_2023) == 49);
+
 static_assert(VARNOLT_ROW_KEPT_LENGTH == CsvReader::KeptRowLength);
+
+// The fields after a row's own, the type's among them in a check by type.
+FieldGroups ReportRowFields(const varnolt_columns& state)
+{
+    return RowFields(false) | (state.Type != CheckedType::Id ? FieldGroup::Type : 0u);
+}
 
 // The report's heading: the header's fields padded to the table's width,
 // then check's own; written once, where the table begins.
@@ -455,7 +578,7 @@ void BeginReport(varnolt_columns& state, const CsvFields* header, std::size_t wi
             AppendCsvField(state.Report, (*header)[i], state.Writing);
         state.Report += ',';
     }
-    AppendCsvHeading(state.Report, RowFields(false));
+    AppendCsvHeading(state.Report, ReportRowFields(state));
 }
 
 // A row as the companion's report writes it: its own fields up to the
@@ -471,7 +594,7 @@ void AddToReport(varnolt_columns& state, const LineVerdict& verdict, const CsvFi
             AppendCsvField(csv, (*row)[i], state.Writing);
         csv += ',';
     }
-    AppendCsvFields(csv, {state.File, verdict.LineNumber, {}, verdict}, RowFields(false), state.Writing);
+    AppendCsvFields(csv, {state.File, verdict.LineNumber, {}, verdict}, ReportRowFields(state), state.Writing);
     for (std::size_t i = state.Width; i < count; ++i) {
         csv += ',';
         AppendCsvField(csv, (*row)[i], state.Writing);
@@ -504,31 +627,26 @@ void TakeHeader(varnolt_columns& state, const CsvRow& row)
 // A row's result, as the companion's CSV report gives it: an empty field
 // and a blank row have no verdict, a row too long to carry or without the
 // column is reported by a reason of its own.
-void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
+void FillRecord(varnolt_columns& state, const CsvRow& row, bool withType, varnolt_record& out)
 {
     LineVerdict verdict;
     verdict.LineNumber = row.LineNumber;
     verdict.Record = row.Record;
-    InputLine field;
     // A row not read has no verdict: a reading left as made would be valid.
-    StrictReading result;
-    result.Reason = InvalidReason::WrongLength;
-    out.cut = 0;
+    verdict.Reading.Reason = InvalidReason::WrongLength;
+    std::uint8_t rowReason = VARNOLT_REASON_NONE;
     if (row.Blank || (row.FieldCount > state.Column && !row.TooLong && row.Chosen.Text.empty())) {
-        out.reason = VARNOLT_REASON_EMPTY;
+        rowReason = VARNOLT_REASON_EMPTY;
         verdict.Row = RowState::Empty;
     } else if (row.TooLong) {
-        out.reason = VARNOLT_REASON_ROW_TOO_LONG;
+        rowReason = VARNOLT_REASON_ROW_TOO_LONG;
         verdict.Row = RowState::TooLong;
     } else if (row.FieldCount <= state.Column) {
-        out.reason = VARNOLT_REASON_ROW_TOO_SHORT;
+        rowReason = VARNOLT_REASON_ROW_TOO_SHORT;
         verdict.Row = RowState::TooShort;
     } else {
-        field = row.Chosen;
-        result = ReadInputLine(field);
-        out.reason = static_cast<std::uint8_t>(result.Reason);
-        out.cut = field.Truncated ? 1 : 0;
-        verdict.Reading = result;
+        verdict.Input = row.Chosen;
+        ReadAsType(verdict, state.Type);
     }
     // A row too long to carry is no guide to the width: it could be any.
     BeginReport(state, nullptr, row.TooLong ? state.Column + 1 : row.FieldCount);
@@ -537,18 +655,12 @@ void FillRecord(varnolt_columns& state, const CsvRow& row, varnolt_record& out)
     out.record = row.Record;
     out.field_count = static_cast<std::uint32_t>(std::min<std::size_t>(row.FieldCount, UINT32_MAX));
     out.input_start = static_cast<std::uint32_t>(state.Texts.size());
-    out.input_length = static_cast<std::uint32_t>(field.Text.size());
-    state.Texts.append(field.Text);
-    out.valid = result.IsValid() ? 1 : 0;
-    out.position = static_cast<std::uint8_t>(result.Position);
-    out.kind = static_cast<std::uint8_t>(result.Kind);
-    out.category = static_cast<std::uint8_t>(result.Category);
-    out.gender = static_cast<std::uint8_t>(result.Gender);
-    out.expected_check_digit = static_cast<std::int8_t>(result.ExpectedCheckDigit.value_or(-1));
-    out.region_letter = result.Region ? result.Region->Letter : '\0';
-    if (result.IsValid())
-        std::memcpy(out.number, result.Plain.data(), result.Plain.size());
-    out.number[result.IsValid() ? IdNumberLength : 0] = '\0';
+    out.input_length = static_cast<std::uint32_t>(verdict.Input.Text.size());
+    out.cut = verdict.Input.Truncated ? 1 : 0;
+    state.Texts.append(verdict.Input.Text);
+    FillVerdict(verdict, out, withType);
+    if (rowReason != VARNOLT_REASON_NONE)
+        out.reason = rowReason;
 }
 
 // Hands each row to the caller's array; the header to the state.
@@ -563,7 +675,7 @@ auto RowTaker(varnolt_columns& state, varnolt_record* results, size_t resultSize
             return;
         }
         auto* out = reinterpret_cast<varnolt_record*>(reinterpret_cast<char*>(results) + made * resultSize);
-        FillRecord(state, row, *out);
+        FillRecord(state, row, resultSize >= sizeof(varnolt_record), *out);
         ++made;
     };
 }
@@ -689,6 +801,16 @@ void varnolt_lines_free(varnolt_lines* lines)
     delete lines;
 }
 
+int varnolt_lines_set_type(varnolt_lines* lines, int type)
+{
+    if (lines == nullptr)
+        return VARNOLT_NULL_LINES;
+    if (!IsCheckType(type))
+        return VARNOLT_BAD_OPTION;
+    lines->Type = static_cast<CheckedType>(type);
+    return VARNOLT_OK;
+}
+
 int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, size_t* consumed,
                         varnolt_line* results, size_t result_size, size_t capacity, size_t* written)
 {
@@ -722,7 +844,7 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
                          size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        const int places = CheckResultPlaces(results, result_size, capacity, written, lines);
         if (places != VARNOLT_OK)
             return places;
         if (lines == nullptr)
@@ -739,7 +861,9 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
         const std::array<char, InputLine::KeptLength> carried = state.Carried;
         const std::size_t carriedLength = state.CarriedLength;
         const bool hasCarried = state.HasCarried;
+        const CheckedType type = state.Type;
         state = varnolt_lines{};
+        state.Type = type;
         state.Carried = carried;
         state.CarriedLength = carriedLength;
         state.HasCarried = hasCarried;
@@ -758,14 +882,19 @@ const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)
 
 int varnolt_format_heading(int format, char* buffer, size_t buffer_size, size_t* needed)
 {
+    return varnolt_format_heading_with(format, 0, buffer, buffer_size, needed);
+}
+
+int varnolt_format_heading_with(int format, unsigned flags, char* buffer, size_t buffer_size, size_t* needed)
+{
     return Guarded([&]() -> int {
         if (needed != nullptr)
             *needed = 0;
-        if (format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON)
+        if ((format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON) || (flags & ~KnownFormatFlags) != 0)
             return VARNOLT_BAD_OPTION;
         std::string heading;
         if (format == VARNOLT_FORMAT_CSV)
-            AppendCsvHeading(heading, LineFields(false));
+            AppendCsvHeading(heading, ReportFields(flags));
         return CopyOut(heading, buffer, buffer_size, needed);
     });
 }
@@ -787,7 +916,9 @@ int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, co
         if ((format != VARNOLT_FORMAT_CSV && format != VARNOLT_FORMAT_JSON) || (flags & ~KnownFormatFlags) != 0)
             return VARNOLT_BAD_OPTION;
         LineVerdict verdict;
-        if (!ReadingOf(*line, verdict.Reading))
+        const bool known = (flags & VARNOLT_FORMAT_TYPE) != 0 ? TypedVerdictOf(*line, verdict)
+                                                               : ReadingOf(*line, verdict.Reading);
+        if (!known)
             return VARNOLT_BAD_LINE;
         std::string shownFile;
         AppendPrintable(shownFile, fileText);
@@ -804,9 +935,9 @@ int varnolt_format_line(int format, unsigned flags, const varnolt_line* line, co
         const Record record{shownFile, line->line, shownInput, verdict};
         std::string text;
         if (format == VARNOLT_FORMAT_JSON)
-            AppendJsonObject(text, record, LineFields(false));
+            AppendJsonObject(text, record, ReportFields(flags));
         else
-            AppendCsvRecord(text, record, LineFields(false), {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0});
+            AppendCsvRecord(text, record, ReportFields(flags), {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0});
         return CopyOut(text, buffer, buffer_size, needed);
     });
 }
@@ -820,8 +951,11 @@ int varnolt_columns_new(const varnolt_column_options* options, varnolt_columns**
             return VARNOLT_NULL_OPTIONS;
         if (out == nullptr)
             return VARNOLT_NULL_OUTPUT;
-        if (options->struct_size < sizeof(varnolt_column_options))
+        if (options->struct_size < offsetof(varnolt_column_options, type))
             return VARNOLT_BAD_STRUCT_SIZE;
+        const bool typeGiven = options->struct_size >= sizeof(varnolt_column_options);
+        if (typeGiven && !IsCheckType(options->type))
+            return VARNOLT_BAD_OPTION;
         const bool byName = options->column == 0;
         if (byName && (options->name == nullptr || *options->name == '\0'))
             return VARNOLT_NO_SUCH_COLUMN;
@@ -833,6 +967,8 @@ int varnolt_columns_new(const varnolt_column_options* options, varnolt_columns**
         else
             state->Column = options->column - 1;
         state->AwaitingHeader = byName || options->header != 0;
+        if (typeGiven)
+            state->Type = static_cast<CheckedType>(options->type);
         // Every field is kept, as for the companion's CSV report, so that a
         // row too long to carry is told apart as it tells it.
         state->Reader.KeepFields(true);
@@ -887,7 +1023,7 @@ int varnolt_columns_finish(varnolt_columns* columns, varnolt_record* results, si
                            size_t* written)
 {
     return Guarded([&]() -> int {
-        const int places = CheckResultPlaces(results, result_size, capacity, written);
+        const int places = CheckResultPlaces(results, result_size, capacity, written, columns);
         if (places != VARNOLT_OK)
             return places;
         if (columns == nullptr)
@@ -977,6 +1113,9 @@ const char* varnolt_reason_code(int reason)
     case VARNOLT_REASON_ROW_TOO_SHORT: return RowTooShortCode.data();
     case VARNOLT_REASON_ROW_TOO_LONG: return RowTooLongCode.data();
     case VARNOLT_REASON_EMPTY: return EmptyCode.data();
+    case VARNOLT_REASON_WRONG_CHECK_SUM: return NamesOf(BusinessNumberFault::WrongCheckSum).Code.data();
+    case VARNOLT_REASON_OTHER_TYPE: return OtherTypeCode.data();
+    case VARNOLT_REASON_UNKNOWN_TYPE: return UnknownTypeCode.data();
     default: return CodeOf(reason, InvalidReason::WrongCheckDigit);
     }
 }

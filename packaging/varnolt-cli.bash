@@ -47,7 +47,11 @@ _varnolt_cli()
             return
             ;;
         --type)
-            COMPREPLY=($(compgen -W 'id ubn' -- "$cur"))
+            if [[ $command == check ]]; then
+                COMPREPLY=($(compgen -W 'id ubn auto' -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W 'id ubn' -- "$cur"))
+            fi
             return
             ;;
         --delimiter)
@@ -70,7 +74,7 @@ _varnolt_cli()
         regions | identify) ;;
         check)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--json --csv --bom --no-formula-guard --invalid-only --summary --duplicates --column --header --delimiter --encoding' -- "$cur"))
+                COMPREPLY=($(compgen -W '--type --json --csv --bom --no-formula-guard --invalid-only --summary --duplicates --column --header --delimiter --encoding' -- "$cur"))
             else
                 _filedir
             fi

@@ -43,7 +43,7 @@ only_appended() {
         /of type .* has sub-type changes:$/ { next }
         /in pointed to type .*:$/ { next }
         /in unqualified underlying type .*:$/ { next }
-        /underlying type \x27struct varnolt_(reading|generation|region|line)\x27 changed:$/ { next }
+        /underlying type \x27struct varnolt_(reading|generation|region|line|record|column_options)\x27 changed:$/ { next }
         /^ *$/ { next }
         { bad = 1 }
         END { exit bad }

@@ -18,7 +18,8 @@ namespace {
 
 // A list with a line of every kind a report must carry: valid numbers in
 // their typed forms, each fault, fields to quote and to guard, characters
-// to escape, and lines cut at the kept length.
+// to escape, lines cut at the kept length, and for a check by type,
+// business numbers and texts of other types or none.
 const std::string List = "A123456789\n"
                          "  a123456789\t\n"
                          "\n"
@@ -36,6 +37,13 @@ const std::string List = "A123456789\n"
                          "A1234\xE2\x80\x8B" "56789\r\n"
                          + std::string(70, 'y') + "\n"
                          + std::string(30, 'z') + std::string(20, '\xE5') + "\n"
+                         "04595252\n"
+                         "04595257\n"
+                         "04595258\n"
+                         "A4595257\n"
+                         "4595257\n"
+                         "/AB+-.12\n"
+                         "830000199001010011\n"
                          "C123456789";
 
 // A result's kept text in the list; a 32-bit size_t holds any offset of it.
@@ -45,7 +53,7 @@ std::string_view KeptText(const varnolt_line& line)
 }
 
 // The list through the library: each non-blank line's result, formatted.
-std::string LibraryReport(int format, unsigned flags, std::string_view file)
+std::string LibraryReport(int format, unsigned flags, int type, std::string_view file)
 {
     std::string report;
     std::vector<char> buffer(16);
@@ -63,12 +71,13 @@ std::string LibraryReport(int format, unsigned flags, std::string_view file)
     };
     size_t needed = 0;
     // No buffer at all asks for the size, even of JSON's empty heading.
-    EXPECT_EQ(varnolt_format_heading(format, nullptr, 0, &needed), VARNOLT_BUFFER_TOO_SMALL);
+    EXPECT_EQ(varnolt_format_heading_with(format, flags, nullptr, 0, &needed), VARNOLT_BUFFER_TOO_SMALL);
     std::vector<char> heading(needed + 1);
-    EXPECT_EQ(varnolt_format_heading(format, heading.data(), heading.size(), &needed), VARNOLT_OK);
+    EXPECT_EQ(varnolt_format_heading_with(format, flags, heading.data(), heading.size(), &needed), VARNOLT_OK);
     report.append(heading.data(), needed);
 
     varnolt_lines* lines = varnolt_lines_new();
+    EXPECT_EQ(varnolt_lines_set_type(lines, type), VARNOLT_OK);
     varnolt_line results[64];
     size_t consumed = 0;
     size_t written = 0;
@@ -95,12 +104,19 @@ TEST(ReportFormat, TheLibraryWritesTheCompanionsReportsByteForByte)
         std::vector<std::string> options;
         int format;
         unsigned flags;
+        int type = VARNOLT_CHECK_TYPE_ID;
     };
     const Case cases[] = {
         {"csv", {"--csv"}, VARNOLT_FORMAT_CSV, 0},
         {"csv without the formula guard", {"--csv", "--no-formula-guard"}, VARNOLT_FORMAT_CSV,
          VARNOLT_FORMAT_NO_FORMULA_GUARD},
         {"json", {"--json"}, VARNOLT_FORMAT_JSON, 0},
+        {"csv by each line's type", {"--csv", "--type", "auto"}, VARNOLT_FORMAT_CSV, VARNOLT_FORMAT_TYPE,
+         VARNOLT_CHECK_TYPE_AUTO},
+        {"json by each line's type", {"--json", "--type", "auto"}, VARNOLT_FORMAT_JSON, VARNOLT_FORMAT_TYPE,
+         VARNOLT_CHECK_TYPE_AUTO},
+        {"json of business numbers", {"--json", "--type", "ubn"}, VARNOLT_FORMAT_JSON, VARNOLT_FORMAT_TYPE,
+         VARNOLT_CHECK_TYPE_BUSINESS},
     };
 #ifdef _WIN32
     // Windows allows no quote and no control character in a file's name.
@@ -115,8 +131,8 @@ TEST(ReportFormat, TheLibraryWritesTheCompanionsReportsByteForByte)
         fromStdin.insert(fromStdin.end(), c.options.begin(), c.options.end());
         std::vector<std::string> fromFile = fromStdin;
         fromFile.push_back(file);
-        EXPECT_EQ(LibraryReport(c.format, c.flags, "-"), RunCli(fromStdin, List).out);
-        EXPECT_EQ(LibraryReport(c.format, c.flags, file), RunCli(fromFile).out);
+        EXPECT_EQ(LibraryReport(c.format, c.flags, c.type, "-"), RunCli(fromStdin, List).out);
+        EXPECT_EQ(LibraryReport(c.format, c.flags, c.type, file), RunCli(fromFile).out);
     }
 }
 

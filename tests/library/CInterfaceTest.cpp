@@ -420,7 +420,7 @@ TEST(CInterfaceNames, CodesAreTheCompanionsJsonIdentifiers)
 
 TEST(CInterfaceNames, NoneUnknownAndOutOfRangeValuesAreEmptyNeverNull)
 {
-    for (int value : {0, -1, 9, 99, INT32_MIN, INT32_MAX}) {
+    for (int value : {0, -1, 12, 99, INT32_MIN, INT32_MAX}) {
         EXPECT_STREQ(varnolt_reason_code(value), "") << value;
         EXPECT_STREQ(varnolt_kind_code(value), "") << value;
         EXPECT_STREQ(varnolt_category_code(value), "") << value;

@@ -264,7 +264,7 @@ TEST(ColumnCall, MisusesGetTheirStatus)
     EXPECT_EQ(varnolt_columns_new(nullptr, &columns), VARNOLT_NULL_OPTIONS);
     EXPECT_EQ(columns, nullptr);
     EXPECT_EQ(varnolt_columns_new(&options, nullptr), VARNOLT_NULL_OUTPUT);
-    options.struct_size = sizeof options - 1;
+    options.struct_size = offsetof(varnolt_column_options, type) - 1;
     EXPECT_EQ(varnolt_columns_new(&options, &columns), VARNOLT_BAD_STRUCT_SIZE);
     options = VARNOLT_COLUMN_OPTIONS_INIT;
     options.column = 0;
@@ -278,7 +278,7 @@ TEST(ColumnCall, MisusesGetTheirStatus)
               VARNOLT_NULL_LINES);
     EXPECT_EQ(consumed, 0u);
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(varnolt_columns_check(nullptr, "a", 1, &consumed, &result, sizeof result - 1, 1, &written),
+    EXPECT_EQ(varnolt_columns_check(nullptr, "a", 1, &consumed, &result, offsetof(varnolt_record, type) - 1, 1, &written),
               VARNOLT_BAD_STRUCT_SIZE);
     EXPECT_EQ(varnolt_columns_finish(nullptr, &result, sizeof result, 0, &written), VARNOLT_BUFFER_TOO_SMALL);
     EXPECT_EQ(varnolt_columns_header_name(nullptr, 0, nullptr), nullptr);

@@ -263,7 +263,7 @@ TEST(ListCall, MisusesGetTheirStatusAndUseNothing)
     EXPECT_EQ(varnolt_lines_check(lines, nullptr, 11, &consumed, out, sizeof out[0], 2, &written), VARNOLT_NULL_TEXT);
     EXPECT_EQ(varnolt_lines_check(lines, text, 11, &consumed, nullptr, sizeof out[0], 2, &written), VARNOLT_NULL_OUTPUT);
     EXPECT_EQ(varnolt_lines_check(lines, text, 11, nullptr, out, sizeof out[0], 2, &written), VARNOLT_NULL_OUTPUT);
-    EXPECT_EQ(varnolt_lines_check(lines, text, 11, &consumed, out, sizeof out[0] - 1, 2, &written),
+    EXPECT_EQ(varnolt_lines_check(lines, text, 11, &consumed, out, offsetof(varnolt_line, type) - 1, 2, &written),
               VARNOLT_BAD_STRUCT_SIZE);
     EXPECT_EQ(varnolt_lines_check(lines, text, 11, &consumed, out, sizeof out[0], 0, &written),
               VARNOLT_BUFFER_TOO_SMALL);
@@ -321,7 +321,7 @@ TEST(FormatLine, RefusesWhatItCannotWriteAndWritesNothing)
         {"a valid line in a buffer with room", VARNOLT_FORMAT_CSV, 0, valid, "A123456789", 256, VARNOLT_OK},
         {"no room for the NUL", VARNOLT_FORMAT_CSV, 0, valid, "A123456789", 66, VARNOLT_BUFFER_TOO_SMALL},
         {"no such format", 2, 0, valid, "A123456789", 256, VARNOLT_BAD_OPTION},
-        {"a flag this library does not know", VARNOLT_FORMAT_CSV, 4, valid, "A123456789", 256, VARNOLT_BAD_OPTION},
+        {"a flag this library does not know", VARNOLT_FORMAT_CSV, 8, valid, "A123456789", 256, VARNOLT_BAD_OPTION},
         {"valid with a reason", VARNOLT_FORMAT_JSON, 0, changed([](varnolt_line& l) { l.reason = 5; }), "x", 256,
          VARNOLT_BAD_LINE},
         {"a reason past the last", VARNOLT_FORMAT_JSON, 0,

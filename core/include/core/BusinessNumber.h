@@ -55,6 +55,10 @@ inline constexpr std::array<ValueNames, 4> BusinessFaultNames{{
 static_assert(static_cast<std::size_t>(BusinessNumberFault::WrongCheckSum) + 1 == BusinessFaultNames.size());
 } // namespace detail
 
+// How many faults there are, "none" included: the size of an array
+// indexed by them.
+inline constexpr std::size_t BusinessFaultCount = detail::BusinessFaultNames.size();
+
 // The codes share the ID reading's where the fault is the same one.
 constexpr const ValueNames& NamesOf(BusinessNumberFault fault)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/BusinessNumber.h"
 #include "core/CsvColumn.h"
 #include "core/CsvField.h"
 #include "core/InputLine.h"
+#include "core/NumberIdentification.h"
 #include "core/StrictReading.h"
 
 #include <charconv>
@@ -26,17 +28,55 @@ enum class RowState {
     Empty,    // its field is empty or blank: no verdict
 };
 
+// The rule a check judges each line by: an ID's, a business number's, or
+// the rule of the type the line's shape tells.
+enum class CheckedType { Id, BusinessNumber, Auto };
+
+// Which reading of a line holds its verdict.
+enum class JudgingRule : std::uint8_t {
+    Id,
+    BusinessNumber,
+    None, // a type with no rule of ours, or no known type at all: never valid
+};
+
 // What a check found on one line, or on the chosen field of one row.
 struct LineVerdict {
     std::uint64_t LineNumber = 0; // the file's own, blank lines counted
     InputLine Input;
-    StrictReading Reading;
+    StrictReading Reading;        // under the ID rule
     RowState Row = RowState::Read;
     std::uint64_t Record = 0;      // in column mode, the row's number as a spreadsheet counts it
     std::uint64_t DuplicateOf = 0; // the line where the same number came first in the input, or 0
+    // A check by type says which type the line was judged as (unknown
+    // when its shape told none) and which rule judged it; a check of IDs
+    // leaves them as they are.
+    JudgingRule Rule = JudgingRule::Id;
+    NumberIdentity Identity{};
+    BusinessNumberReading Business{}; // under the business-number rule
 
-    bool IsValid() const { return Row == RowState::Read && Reading.IsValid(); }
+    bool IsValid() const
+    {
+        return Row == RowState::Read
+            && (Rule == JudgingRule::Id ? Reading.IsValid()
+                                        : Rule == JudgingRule::BusinessNumber && Business.IsValid());
+    }
+
+    // The number in its plain form, once valid.
+    std::string_view PlainNumber() const
+    {
+        return Rule == JudgingRule::BusinessNumber ? Business.PlainNumber() : Reading.PlainNumber();
+    }
 };
+
+// The codes of a line that no rule of ours judged.
+inline constexpr std::string_view OtherTypeCode = "other_type";     // a type with no rule here
+inline constexpr std::string_view UnknownTypeCode = "unknown_type"; // no known type's shape
+
+// Reads the verdict's input by the rule asked for. Auto takes the first
+// type the identification finds that has a rule here; a text of no known
+// shape that still reads as a mistyped ID or business number (a letter
+// among the digits) is judged as that, so its fault can be shown.
+void ReadAsType(LineVerdict& verdict, CheckedType type);
 
 // A number's decimal digits without a string of their own.
 class DecimalText {
@@ -73,6 +113,7 @@ enum : FieldGroups {
     Number = 8,
     Verdict = 16,
     Duplicate = 32,
+    Type = 64, // in a check by type: the type, and a business number's rule
 };
 } // namespace FieldGroup
 

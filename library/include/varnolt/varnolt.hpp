@@ -221,6 +221,14 @@ enum class check {
     fails = VARNOLT_CHECK_FAILS,
 };
 
+// The rule varnolt_lines_set_type and varnolt_column_options::type check
+// a list or a column by, as `varnolt-cli check --type`.
+enum class check_type {
+    id = VARNOLT_CHECK_TYPE_ID,
+    business = VARNOLT_CHECK_TYPE_BUSINESS,
+    by_shape = VARNOLT_CHECK_TYPE_AUTO, // each line by the type its shape tells
+};
+
 inline std::string_view code(business_reason value) noexcept
 {
     return varnolt_business_reason_code(static_cast<int>(value));
