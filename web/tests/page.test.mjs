@@ -770,8 +770,10 @@ describe('privacy and reach', () => {
         // WebAssembly, and their words and the masking part some 4 KiB of
         // script (and the CSV reader's places of fields some 2 KiB more).
         // A clerk told that a pasted number is a mainland permit, not an
-        // ID of the wrong length, gains more than those bytes cost.
-        assert.ok(gzipped <= 68 * 1024, `${gzipped} bytes gzipped`);
+        // ID of the wrong length, gains more than those bytes cost. 68 KiB
+        // held it until the list check learnt to judge each line by its
+        // own type: the typed reading and its report weigh some 2 KiB.
+        assert.ok(gzipped <= 72 * 1024, `${gzipped} bytes gzipped`);
         const { page } = await openPage(t);
         // Reloads, as a returning reader gets the page, with the browser
         // warm; the median, since other work on the machine may slow one.
