@@ -52,17 +52,6 @@ std::string FoldedText(std::string_view text)
     return folded;
 }
 
-NumberType TypeOf(NumberKind kind)
-{
-    switch (kind) {
-    case NumberKind::NationalId: return NumberType::NationalId;
-    case NumberKind::ResidentCertificate: return NumberType::ResidentCertificate;
-    case NumberKind::LegacyResidentCertificate: return NumberType::LegacyResidentCertificate;
-    case NumberKind::Unknown: break;
-    }
-    return NumberType::Unknown;
-}
-
 void IdentifyAsId(std::string_view trimmed, std::vector<NumberIdentity>& found)
 {
     const StrictReading reading = ReadTrimmedIdNumberStrictly(trimmed);
@@ -145,6 +134,17 @@ NumberType UncheckedTypeOf(std::string_view folded)
 }
 
 } // namespace
+
+NumberType TypeOf(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::NationalId: return NumberType::NationalId;
+    case NumberKind::ResidentCertificate: return NumberType::ResidentCertificate;
+    case NumberKind::LegacyResidentCertificate: return NumberType::LegacyResidentCertificate;
+    case NumberKind::Unknown: break;
+    }
+    return NumberType::Unknown;
+}
 
 std::vector<NumberIdentity> IdentifyNumber(std::string_view text)
 {

@@ -140,17 +140,6 @@ bool HasIdRule(NumberType type)
         || type == NumberType::LegacyResidentCertificate;
 }
 
-NumberType TypeOfKind(NumberKind kind)
-{
-    switch (kind) {
-    case NumberKind::NationalId: return NumberType::NationalId;
-    case NumberKind::ResidentCertificate: return NumberType::ResidentCertificate;
-    case NumberKind::LegacyResidentCertificate: return NumberType::LegacyResidentCertificate;
-    case NumberKind::Unknown: break;
-    }
-    return NumberType::Unknown;
-}
-
 void ReadAsBusinessNumber(LineVerdict& verdict)
 {
     verdict.Rule = JudgingRule::BusinessNumber;
@@ -168,7 +157,7 @@ void ReadUnknownShape(LineVerdict& verdict)
     const StrictReading id = ReadInputLine(verdict.Input);
     if (id.Reason != InvalidReason::WrongLength) {
         verdict.Reading = id;
-        verdict.Identity.Type = TypeOfKind(id.Kind);
+        verdict.Identity.Type = TypeOf(id.Kind);
         return;
     }
     const BusinessNumberReading business = ReadBusinessNumber(verdict.Input.Text);

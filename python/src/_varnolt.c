@@ -300,7 +300,7 @@ static PyType_Spec identity_type_def = {
 
 /* --- module state ------------------------------------------------------- */
 
-#define REASON_COUNT (VARNOLT_REASON_WRONG_CHECK_DIGIT + 1)
+#define REASON_COUNT (VARNOLT_REASON_UNKNOWN_TYPE + 1)
 #define KIND_COUNT (VARNOLT_KIND_LEGACY_RESIDENT_CERTIFICATE + 1)
 #define CATEGORY_COUNT (VARNOLT_CATEGORY_MAINLAND_CHINA + 1)
 #define GENDER_COUNT (VARNOLT_GENDER_FEMALE + 1)
@@ -421,7 +421,11 @@ static int module_exec(PyObject *module)
             return -1;
     if (PyModule_AddIntConstant(module, "FORMAT_CSV", VARNOLT_FORMAT_CSV) < 0
         || PyModule_AddIntConstant(module, "FORMAT_JSON", VARNOLT_FORMAT_JSON) < 0
-        || PyModule_AddIntConstant(module, "FORMAT_NO_FORMULA_GUARD", VARNOLT_FORMAT_NO_FORMULA_GUARD) < 0)
+        || PyModule_AddIntConstant(module, "FORMAT_NO_FORMULA_GUARD", VARNOLT_FORMAT_NO_FORMULA_GUARD) < 0
+        || PyModule_AddIntConstant(module, "FORMAT_TYPE", VARNOLT_FORMAT_TYPE) < 0
+        || PyModule_AddIntConstant(module, "CHECK_TYPE_ID", VARNOLT_CHECK_TYPE_ID) < 0
+        || PyModule_AddIntConstant(module, "CHECK_TYPE_BUSINESS", VARNOLT_CHECK_TYPE_BUSINESS) < 0
+        || PyModule_AddIntConstant(module, "CHECK_TYPE_AUTO", VARNOLT_CHECK_TYPE_AUTO) < 0)
         return -1;
     if (PyModule_AddStringConstant(module, "library_version", varnolt_version()) < 0)
         return -1;
@@ -622,7 +626,10 @@ static PyObject *reading_from(module_state *state, const varnolt_reading *r)
         return NULL;
     PyObject **f = reading->fields;
     f[F_VALID] = PyBool_FromLong(r->valid);
-    f[F_NUMBER] = r->valid ? PyUnicode_FromStringAndSize(r->number, VARNOLT_NUMBER_SIZE - 1) : (Py_INCREF(Py_None), Py_None);
+    /* A business number's eight digits end before the field does. */
+    const char *end = memchr(r->number, '\0', VARNOLT_NUMBER_SIZE);
+    Py_ssize_t length = end ? (Py_ssize_t)(end - r->number) : VARNOLT_NUMBER_SIZE - 1;
+    f[F_NUMBER] = r->valid ? PyUnicode_FromStringAndSize(r->number, length) : (Py_INCREF(Py_None), Py_None);
     f[F_REASON] = field(state->reasons, REASON_COUNT, r->reason);
     f[F_POSITION] = int_or_none(r->position);
     f[F_KIND] = field(state->kinds, KIND_COUNT, r->kind);
@@ -1495,16 +1502,23 @@ static PyStructSequence_Field line_fields[] = {
     {"cut", "True when the line was longer than its kept input."},
     {"reading", "The line's Reading."},
     {"record", "The library's result for the line, as bytes: what to_csv() and to_json() hand back to it."},
+    {"type", "The type the line was judged as, such as 'business_number', in a check by type; None when no\n"
+             "type is known, and in a check of IDs."},
+    {"only_since_2023", "In a check by type, True for a valid business number that the rule before 2023\n"
+                        "refuses, else False; None in a check of IDs."},
     {NULL, NULL},
 };
 
-/* The record is kept out of the tuple, so that a Line still unpacks and
- * compares by what it shows. */
+/* The record and the type fields are kept out of the tuple, so that a
+ * Line still unpacks and compares by what it shows, as it did before
+ * lists were checked by type. */
 static PyStructSequence_Desc line_desc = {
     "varnolt.Line", "A non-blank line of a list, as read_lines() reads it.", line_fields, 4,
 };
 
-#define LINE_FIELD_COUNT 5
+#define LINE_FIELD_COUNT 7
+#define LINE_RECORD 4
+#define LINE_SINCE_2023 6
 
 /* A list being checked in pieces: the library's state, and the module
  * whose state makes the readings (a type of the stable ABI of 3.9 cannot
@@ -1513,6 +1527,7 @@ typedef struct {
     PyObject_HEAD
     varnolt_lines *lines;
     PyObject *module;
+    int typed; /* checked by a type, so its Lines carry one */
     unsigned long long given; /* bytes given since the state was new or finished */
 } CheckerObject;
 
@@ -1527,7 +1542,7 @@ static void checker_dealloc(PyObject *self)
     Py_DECREF(type);
 }
 
-static PyObject *line_from(module_state *state, const varnolt_line *l, const char *input, size_t length)
+static PyObject *line_from(module_state *state, const varnolt_line *l, int typed, const char *input, size_t length)
 {
     varnolt_reading r;
     memset(&r, 0, sizeof r);
@@ -1550,6 +1565,8 @@ static PyObject *line_from(module_state *state, const varnolt_line *l, const cha
         PyBool_FromLong(l->cut),
         reading_from(state, &r),
         PyBytes_FromStringAndSize((const char *)l, (Py_ssize_t)sizeof *l),
+        typed ? field(state->types, TYPE_COUNT, l->type) : (Py_INCREF(Py_None), Py_None),
+        typed ? PyBool_FromLong(l->only_since_2023) : (Py_INCREF(Py_None), Py_None),
     };
     int failed = 0;
     for (int i = 0; i < LINE_FIELD_COUNT; ++i) {
@@ -1584,7 +1601,7 @@ static int append_lines(CheckerObject *checker, const varnolt_line *results, siz
         } else {
             input = piece + (results[i].input_start - piece_start);
         }
-        PyObject *line = line_from(state, &results[i], input, length);
+        PyObject *line = line_from(state, &results[i], checker->typed, input, length);
         if (line == NULL || PyList_Append(list, line) < 0) {
             Py_XDECREF(line);
             return -1;
@@ -1676,9 +1693,12 @@ static PyType_Spec checker_type_def = {
     checker_slots,
 };
 
-static PyObject *py_new_lines(PyObject *module, PyObject *unused)
+/* new_lines(type) -> LineChecker, type a CHECK_TYPE_ constant. */
+static PyObject *py_new_lines(PyObject *module, PyObject *argument)
 {
-    (void)unused;
+    int type = PyLong_AsLong(argument);
+    if (type == -1 && PyErr_Occurred())
+        return NULL;
     module_state *state = state_of(module);
     allocfunc alloc = (allocfunc)PyType_GetSlot(TYPE(state->checker_type), Py_tp_alloc);
     CheckerObject *checker = (CheckerObject *)alloc(TYPE(state->checker_type), 0);
@@ -1689,6 +1709,12 @@ static PyObject *py_new_lines(PyObject *module, PyObject *unused)
         Py_DECREF(checker);
         return PyErr_NoMemory();
     }
+    int status = varnolt_lines_set_type(checker->lines, type);
+    if (status != VARNOLT_OK) {
+        Py_DECREF(checker);
+        return status_error(status);
+    }
+    checker->typed = type != VARNOLT_CHECK_TYPE_ID;
     Py_INCREF(module);
     checker->module = module;
     checker->given = 0;
@@ -1730,21 +1756,22 @@ static PyObject *report_str(report_buffer *b)
     return result;
 }
 
-/* format_heading(format) -> str */
-static PyObject *py_format_heading(PyObject *module, PyObject *argument)
+/* format_heading(format, flags) -> str */
+static PyObject *py_format_heading(PyObject *module, PyObject *args)
 {
     (void)module;
-    int format = PyLong_AsLong(argument);
-    if (format == -1 && PyErr_Occurred())
+    int format;
+    unsigned int flags;
+    if (!PyArg_ParseTuple(args, "iI:format_heading", &format, &flags))
         return NULL;
     size_t needed = 0;
-    int status = varnolt_format_heading(format, NULL, 0, &needed);
+    int status = varnolt_format_heading_with(format, flags, NULL, 0, &needed);
     if (status != VARNOLT_OK && status != VARNOLT_BUFFER_TOO_SMALL)
         return status_error(status);
     report_buffer b = {NULL, 0, 0};
     if (report_reserve(&b, needed + 1) < 0)
         return NULL;
-    status = varnolt_format_heading(format, b.data, b.capacity, &needed);
+    status = varnolt_format_heading_with(format, flags, b.data, b.capacity, &needed);
     if (status != VARNOLT_OK) {
         PyMem_Free(b.data);
         return status_error(status);
@@ -1753,15 +1780,27 @@ static PyObject *py_format_heading(PyObject *module, PyObject *argument)
     return report_str(&b);
 }
 
-/* Appends one Line's report to b. */
+/* Appends one Line's report to b. *typed is -1 until the first Line
+ * tells whether the report is of a check by type; every later one must
+ * agree, as one report has one heading. */
 static int report_line(module_state *state, report_buffer *b, int format, unsigned flags, PyObject *item,
-                       const char *file, size_t file_length)
+                       const char *file, size_t file_length, int *typed)
 {
     if (!PyObject_TypeCheck(item, TYPE(state->line_type))) {
         PyErr_Format(PyExc_TypeError, "a report is of Lines from read_lines(), not %R", (PyObject *)Py_TYPE(item));
         return -1;
     }
-    PyObject *record = PyStructSequence_GetItem(item, 4);
+    int line_typed = PyStructSequence_GetItem(item, LINE_SINCE_2023) != Py_None;
+    if (*typed < 0) {
+        *typed = line_typed;
+    } else if (*typed != line_typed) {
+        PyErr_SetString(PyExc_ValueError,
+                        "a report is of one check: Lines read by type and Lines read as IDs cannot share it");
+        return -1;
+    }
+    if (line_typed)
+        flags |= VARNOLT_FORMAT_TYPE;
+    PyObject *record = PyStructSequence_GetItem(item, LINE_RECORD);
     if (record == NULL || !PyBytes_Check(record) || PyBytes_Size(record) != (Py_ssize_t)sizeof(varnolt_line)) {
         PyErr_SetString(PyExc_ValueError, "this Line has no result of the library: take it from read_lines()");
         return -1;
@@ -1793,8 +1832,9 @@ static int report_line(module_state *state, report_buffer *b, int format, unsign
     return 0;
 }
 
-/* format_lines(lines, file, format, flags) -> str: the report of every
- * Line, without the heading. */
+/* format_lines(lines, file, format, flags) -> (str, typed): the report of
+ * every Line, without the heading, and whether they were read by type,
+ * which the heading must follow (False for no Lines). */
 static PyObject *py_format_lines(PyObject *module, PyObject *args)
 {
     PyObject *lines, *file_object;
@@ -1813,9 +1853,10 @@ static PyObject *py_format_lines(PyObject *module, PyObject *args)
     module_state *state = state_of(module);
     report_buffer b = {NULL, 0, 0};
     PyObject *item;
-    int failed = 0;
+    int failed = 0, typed = -1;
     while (!failed && (item = PyIter_Next(iterator)) != NULL) {
-        failed = report_line(state, &b, format, flags, item, PyBytes_AsString(file), (size_t)PyBytes_Size(file));
+        failed = report_line(state, &b, format, flags, item, PyBytes_AsString(file), (size_t)PyBytes_Size(file),
+                             &typed);
         Py_DECREF(item);
     }
     Py_DECREF(iterator);
@@ -1824,7 +1865,7 @@ static PyObject *py_format_lines(PyObject *module, PyObject *args)
         PyMem_Free(b.data);
         return NULL;
     }
-    return report_str(&b);
+    return Py_BuildValue("(NO)", report_str(&b), typed > 0 ? Py_True : Py_False);
 }
 
 static int make_types(PyObject *module, module_state *state)
@@ -1994,9 +2035,9 @@ static PyMethodDef module_methods[] = {
     {"column_layout", py_column_layout, METH_NOARGS, "column_layout() -> (size, fields)"},
     {"code_tables", py_code_tables, METH_NOARGS, "code_tables() -> tuple of tuples"},
     {"regions", py_regions, METH_NOARGS, "regions() -> tuple of Region"},
-    {"new_lines", py_new_lines, METH_NOARGS, "new_lines() -> LineChecker"},
-    {"format_heading", py_format_heading, METH_O, "format_heading(format) -> str"},
-    {"format_lines", py_format_lines, METH_VARARGS, "format_lines(lines, file, format, flags) -> str"},
+    {"new_lines", py_new_lines, METH_O, "new_lines(type) -> LineChecker"},
+    {"format_heading", py_format_heading, METH_VARARGS, "format_heading(format, flags) -> str"},
+    {"format_lines", py_format_lines, METH_VARARGS, "format_lines(lines, file, format, flags) -> (str, typed)"},
     {NULL, NULL, 0, NULL},
 };
 

@@ -76,7 +76,8 @@ def test_python_m_varnolt_check_reports_as_the_companion(companion, tmp_path):
     first, second = tmp_path / "a.txt", tmp_path / "b.txt"
     first.write_bytes(LIST)
     second.write_bytes(b"B970000009\n")
-    for options in (["--csv"], ["--csv", "--no-formula-guard"], ["--json"]):
+    for options in (["--csv"], ["--csv", "--no-formula-guard"], ["--json"], ["--type", "auto", "--csv"],
+                    ["--type", "ubn", "--json"]):
         arguments = ["check", *options, str(first), str(second)]
         ran = subprocess.run([sys.executable, "-m", "varnolt", *arguments], capture_output=True)
         assert ran.returncode == 1, ran.stderr
@@ -84,3 +85,12 @@ def test_python_m_varnolt_check_reports_as_the_companion(companion, tmp_path):
     ran = subprocess.run([sys.executable, "-m", "varnolt", "check", "--json", "--no-formula-guard"],
                          input=b"", capture_output=True)
     assert ran.returncode == 2 and b"goes with --csv" in ran.stderr
+    ran = subprocess.run([sys.executable, "-m", "varnolt", "check", "--type", "auto"],
+                         input=b"A123456789\n04595252\nhello\n", capture_output=True)
+    assert ran.returncode == 1 and ran.stdout == (b"1\tnational_id\tA123456789\tvalid\t\n"
+                                                  b"2\tbusiness_number\t04595252\tvalid\t\n"
+                                                  b"3\t-\t-\tinvalid\tunknown_type\n"), ran.stderr
+    # An empty list's CSV report is the heading of its check.
+    for options in (["--csv"], ["--type", "ubn", "--csv"]):
+        ran = subprocess.run([sys.executable, "-m", "varnolt", "check", *options], input=b"", capture_output=True)
+        assert ran.stdout == companion("check", *options, input=b""), options

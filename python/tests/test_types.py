@@ -23,6 +23,11 @@ for line in varnolt.read_lines("A123456789\\n"):
     text: str = line.input
     cut: bool = line.cut
     inner: varnolt.Reading = line.reading
+with open("list.txt", "rb") as file:
+    for typed in varnolt.read_lines_from(file, type="auto"):
+        judged_as: str | None = typed.type
+        newer: bool | None = typed.only_since_2023
+report: str = varnolt.to_csv(varnolt.read_lines("04595252\\n", type="ubn")) + varnolt.to_json([])
 labels: list[str] = [region.label + region.letter + region.code + region.name for region in varnolt.regions()]
 business: varnolt.BusinessReading = varnolt.read_business("04595252")
 flags: list[bool] = [varnolt.is_valid_business(b"04595252"), business.only_since_2023, bool(business)]
@@ -66,3 +71,6 @@ def test_a_misused_result_is_caught(tmp_path):
     checked = mypy(tmp_path, "import varnolt\nmasked: bytes = varnolt.mask('A123456789')\n"
                              "if varnolt.identify('/AB+-.12')[0].check == 'valid': pass\n")
     assert checked.returncode == 1 and checked.stdout.count("error:") == 2, checked.stdout + checked.stderr
+    # A check's type is one of the companion's three words.
+    checked = mypy(tmp_path, "import varnolt\nvarnolt.read_lines('A123456789', type='business')\n")
+    assert checked.returncode == 1 and checked.stdout.count("error:") == 1, checked.stdout + checked.stderr

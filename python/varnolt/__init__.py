@@ -32,7 +32,7 @@ import importlib.abc as _importlib_abc
 import importlib.util as _importlib_util
 import random as _random
 import sys as _sys
-from typing import Any, Dict, Iterable, List, Optional, Sequence, Union
+from typing import Any, Dict, Iterable, Iterator, List, Literal, Optional, Sequence, Union
 
 from . import _varnolt
 from ._varnolt import BusinessReading, Found, Identity, Line, Reading, Region
@@ -225,17 +225,48 @@ def regions() -> List[Region]:
 _PIECE = 1 << 16
 
 
-def read_lines(text: Union[Text, bytearray]) -> List[Line]:
+# The rules a list is checked by, named as ``varnolt-cli check --type``
+# names them.
+_CHECK_TYPES = {
+    "id": _varnolt.CHECK_TYPE_ID,
+    "ubn": _varnolt.CHECK_TYPE_BUSINESS,
+    "auto": _varnolt.CHECK_TYPE_AUTO,
+}
+
+CheckType = Literal["id", "ubn", "auto"]
+
+
+def _new_lines(type: Any) -> Any:
+    if not isinstance(type, str) or type not in _CHECK_TYPES:
+        raise ValueError(f"type must be 'id', 'ubn' or 'auto', not {type!r}")
+    return _varnolt.new_lines(_CHECK_TYPES[type])
+
+
+def read_lines(text: Union[Text, bytearray], *, type: CheckType = "id") -> List[Line]:
     """Reads a list, one number a line, as ``varnolt-cli check`` reads a
     file: a Line for each non-blank line, with its number (blank lines
     counted), its input with the blanks around it trimmed, whether that
     input was cut for being too long, and its Reading.
 
+    type is the companion's ``--type``: ``"id"`` (the default) reads every
+    line as an ID; ``"ubn"`` every line as a business number (統一編號);
+    ``"auto"`` tells each line's type by its shape and judges it by that
+    type's rule. Read by type, a Line's ``type`` names the type it was
+    judged as (None when none is known), ``only_since_2023`` says whether
+    a valid business number is valid only under the rule since 2023, and
+    its Reading holds what the line's rule found: a business number's
+    eight digits, or reasons such as ``"wrong_check_sum"``,
+    ``"other_type"`` (a type with no rule here, such as a mobile barcode)
+    or ``"unknown_type"``. Read as IDs, both fields are None.
+
     bytes are UTF-8 (a byte-order mark first is skipped; a UTF-16 one is a
     ValueError: decode such a text first); bytes that are not UTF-8 stay
     in the input as surrogate escapes.
+
+    >>> [(l.type, l.reading.valid) for l in read_lines("A123456789\\n04595252\\n", type="auto")]
+    [('national_id', True), ('business_number', True)]
     """
-    checker = _varnolt.new_lines()
+    checker = _new_lines(type)
     if isinstance(text, str):
         lines = []
         for start in range(0, len(text), _PIECE):
@@ -245,10 +276,16 @@ def read_lines(text: Union[Text, bytearray]) -> List[Line]:
     return lines + checker.finish()
 
 
-def read_lines_from(file: Any, piece_size: int = 1 << 20) -> Iterable[Line]:
+def read_lines_from(file: Any, piece_size: int = 1 << 20, *, type: CheckType = "id") -> Iterator[Line]:
     """The Lines of a binary file, read in pieces of piece_size bytes, so
-    that memory stays small whatever the file's size."""
-    checker = _varnolt.new_lines()
+    that memory stays small whatever the file's size; type as for
+    read_lines(), and a wrong one is a ValueError at once, before any of
+    the file is read."""
+    checker = _new_lines(type)
+    return _lines_of(checker, file, piece_size)
+
+
+def _lines_of(checker: Any, file: Any, piece_size: int) -> Iterator[Line]:
     while True:
         piece = file.read(piece_size)
         if not piece:
@@ -264,7 +301,10 @@ def to_csv(lines: Iterable[Line], file: Text = "-", *, formula_guard: bool = Tru
     """The report of ``varnolt-cli check --csv`` for these Lines, byte for
     byte once encoded as UTF-8 (with ``surrogateescape``): the heading row,
     then a row for each Line, named as coming from file ("-" for standard
-    input, as the companion names it).
+    input, as the companion names it). Lines read by type give the report
+    of ``check --type``, with its type and only_since_2023 columns; Lines
+    read as IDs and Lines read by type cannot share a report. Without
+    Lines, the heading is that of IDs.
 
     formula_guard=False is the companion's ``--no-formula-guard``: no ``'``
     before a field that a spreadsheet would otherwise run as a formula.
@@ -276,15 +316,17 @@ def to_csv(lines: Iterable[Line], file: Text = "-", *, formula_guard: bool = Tru
     is a ValueError, and anything else a TypeError.
     """
     flags = 0 if formula_guard else _varnolt.FORMAT_NO_FORMULA_GUARD
-    rows = _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_CSV, flags)
-    return _varnolt.format_heading(_varnolt.FORMAT_CSV) + rows if heading else rows
+    rows, typed = _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_CSV, flags)
+    if not heading:
+        return rows
+    return _varnolt.format_heading(_varnolt.FORMAT_CSV, _varnolt.FORMAT_TYPE if typed else 0) + rows
 
 
 def to_json(lines: Iterable[Line], file: Text = "-") -> str:
     """The report of ``varnolt-cli check --json`` for these Lines: one JSON
     object a line, with no heading, named as coming from file. Lines as for
-    to_csv()."""
-    return _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_JSON, 0)
+    to_csv(), those read by type with the fields of ``check --type``."""
+    return _varnolt.format_lines(lines, _file_name(file), _varnolt.FORMAT_JSON, 0)[0]
 
 
 def _file_name(file: Any) -> str:

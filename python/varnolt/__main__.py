@@ -1,6 +1,6 @@
 """python -m varnolt: the companion's basics from Python.
 
-    python -m varnolt check [--csv [--no-formula-guard] | --json] [FILE...]
+    python -m varnolt check [--type id|ubn|auto] [--csv [--no-formula-guard] | --json] [FILE...]
     python -m varnolt generate [--count N] [--seed N] [--region LETTERS]
                                [--gender male|female] [--kind KIND]
                                [--category CATEGORY] [--unique]
@@ -9,7 +9,10 @@ check reads one number a line from each file, or from standard input, and
 prints for each non-blank line its number, the plain form (- when
 invalid), the verdict and the first fault, between tabs. It exits with 0
 when every number is valid, 1 when some are not, and 2 on an error.
---csv and --json print instead the companion's reports, byte for byte.
+--type ubn checks business numbers, and --type auto each line by the rule
+of its own type; both print the type each line was judged as after its
+number. --csv and --json print instead the companion's reports, byte for
+byte.
 """
 
 from __future__ import annotations
@@ -20,6 +23,7 @@ import sys
 from typing import List, Optional
 
 import varnolt
+from varnolt import _varnolt
 
 
 def _check(arguments: argparse.Namespace) -> int:
@@ -33,11 +37,12 @@ def _check(arguments: argparse.Namespace) -> int:
         prefix = "" if len(arguments.files) < 2 else f"{name}:"
         file = sys.stdin.buffer if name == "-" else open(name, "rb")
         try:
-            for line in varnolt.read_lines_from(file):
+            for line in varnolt.read_lines_from(file, type=arguments.type):
                 reading = line.reading
+                judged_as = "" if arguments.type == "id" else f"{line.type or '-'}\t"
                 # The input itself is left out: it may hold anything, and
                 # its line number finds it.
-                out.write(f"{prefix}{line.line}\t{reading.number or '-'}\t"
+                out.write(f"{prefix}{line.line}\t{judged_as}{reading.number or '-'}\t"
                           f"{'valid' if reading.valid else 'invalid'}\t{reading.reason or ''}\n")
                 if not reading.valid:
                     status = 1
@@ -53,12 +58,15 @@ def _report(arguments: argparse.Namespace) -> int:
     # library wrote it.
     out = sys.stdout.buffer
     if arguments.csv:
-        out.write(varnolt.to_csv([]).encode("utf-8", "surrogateescape"))
+        # The heading before any line, for a list with none; a check by
+        # type has its own.
+        flags = 0 if arguments.type == "id" else _varnolt.FORMAT_TYPE
+        out.write(_varnolt.format_heading(_varnolt.FORMAT_CSV, flags).encode("utf-8", "surrogateescape"))
     for name in arguments.files or ["-"]:
         file = sys.stdin.buffer if name == "-" else open(name, "rb")
         try:
             # A batch at a time, so that memory stays small whatever the file's size.
-            lines = varnolt.read_lines_from(file)
+            lines = varnolt.read_lines_from(file, type=arguments.type)
             while True:
                 batch = list(itertools.islice(lines, 4096))
                 if not batch:
@@ -93,6 +101,8 @@ def _parser() -> argparse.ArgumentParser:
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
     check = commands.add_parser("check", help="check one number a line from files or standard input")
     check.add_argument("files", nargs="*", metavar="FILE", help="files to check; - or none for standard input")
+    check.add_argument("--type", choices=["id", "ubn", "auto"], default="id",
+                       help="check IDs (the default), business numbers, or each line by its own type")
     report = check.add_mutually_exclusive_group()
     report.add_argument("--csv", action="store_true", help="the companion's CSV report")
     report.add_argument("--json", action="store_true", help="the companion's JSON report, an object a line")

@@ -830,12 +830,10 @@ describe('privacy and reach', () => {
         // WebAssembly, and their words and the masking part some 4 KiB of
         // script (and the CSV reader's places of fields some 2 KiB more).
         // A clerk told that a pasted number is a mainland permit, not an
-        // ID of the wrong length, gains more than those bytes cost. The
-        // list check by type took it to 71 KiB: the library's judging by
-        // type weighs some 1.3 KiB of WebAssembly, and the list's type
-        // column and its words 1 KiB, for a list of IDs and business
-        // numbers mixed that is checked line by line as the box checks.
-        assert.ok(gzipped <= 71 * 1024, `${gzipped} bytes gzipped`);
+        // ID of the wrong length, gains more than those bytes cost. 68 KiB
+        // held it until the list check learnt to judge each line by its
+        // own type: the typed reading and its report weigh some 2 KiB.
+        assert.ok(gzipped <= 72 * 1024, `${gzipped} bytes gzipped`);
         const { page } = await openPage(t);
         // Reloads, as a returning reader gets the page, with the browser
         // warm; the median, since other work on the machine may slow one.

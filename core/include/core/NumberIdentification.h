@@ -53,6 +53,9 @@ struct NumberIdentity {
 // Never raises.
 std::vector<NumberIdentity> IdentifyNumber(std::string_view text);
 
+// The type a kind of ID number is; Unknown for Unknown.
+NumberType TypeOf(NumberKind kind);
+
 namespace detail {
 inline constexpr std::array<ValueNames, 10> TypeNames{{
     {},
