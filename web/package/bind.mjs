@@ -48,7 +48,7 @@ const Exports = [
     '_varnolt_kind_code', '_varnolt_category_code', '_varnolt_gender_code', '_varnolt_status_message',
     '_varnolt_version', '_varnolt_region_count', '_varnolt_region_at', '_varnolt_lines_new',
     '_varnolt_lines_check', '_varnolt_lines_finish', '_varnolt_lines_free', '_varnolt_format_heading',
-    '_varnolt_format_line', '_varnolt_web_layout',
+    '_varnolt_format_line', '_varnolt_format_heading_with', '_varnolt_lines_set_type', '_varnolt_web_layout',
     '_varnolt_web_printable', '_varnolt_web_heap_in_use',
     '_varnolt_columns_new', '_varnolt_columns_check', '_varnolt_columns_finish', '_varnolt_columns_free',
     '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
@@ -129,7 +129,8 @@ export function bind(module) {
 
     // The identifiers of each value, read once: index by the value.
     const codes = (codeOf, count) => Array.from({ length: count }, (_, value) => orNull(cString(codeOf(value))));
-    const reasons = codes(m._varnolt_reason_code, 6);
+    const reasons = codes(m._varnolt_reason_code, layout.reason.last + 1);
+    const types = codes(m._varnolt_type_code, layout.type.last + 1);
     const kinds = codes(m._varnolt_kind_code, 4);
     const categories = codes(m._varnolt_category_code, 5);
     const genders = codes(m._varnolt_gender_code, 3);
@@ -248,9 +249,10 @@ export function bind(module) {
 
     // A list is checked from its UTF-8 bytes, which its results keep: each
     // line's text is found there from the offsets the module gives.
-    const readLines = (text) => {
+    const readLines = (text, options = {}) => {
         requireText(text, 'readLines', MaxListLength);
         requireWellFormed(text, 'readLines');
+        const type = checkTypeOf(options, 'readLines');
         // Into the bytes of a released list when they have room: fresh
         // memory costs more to touch than the encoding does.
         const spare = spares.input;
@@ -258,20 +260,29 @@ export function bind(module) {
         if (spare !== null && spare.length >= text.length) {
             const { read, written } = encoder.encodeInto(text, spare);
             if (read === text.length)
-                return checkBytes(spare.subarray(0, written), 'readLines', spare);
+                return checkBytes(spare.subarray(0, written), 'readLines', type, spare);
         }
-        return checkBytes(encoder.encode(text), 'readLines');
+        return checkBytes(encoder.encode(text), 'readLines', type);
     };
 
     // Bytes as a file holds them: the companion reads files so, and a file
     // need not be valid UTF-8. They are copied, so that the caller may
     // change its array afterwards.
-    const readFileBytes = (list) => {
+    const readFileBytes = (list, options = {}) => {
+        const type = checkTypeOf(options, 'readFileBytes');
         if (!(list instanceof Uint8Array))
             throw new TypeError('readFileBytes: expected a Uint8Array');
         if (list.length > MaxListLength * 3)
             throw new RangeError(`readFileBytes: ${list.length} bytes, more than the ${MaxListLength * 3} allowed`);
-        return checkBytes(list.slice(), 'readFileBytes');
+        return checkBytes(list.slice(), 'readFileBytes', type);
+    };
+
+    // The rule a list is checked by, as the companion's --type names it.
+    const checkTypeOf = (options, what) => {
+        const { type = 'id' } = optionsOf(options, ['type'], what);
+        if (!Object.hasOwn(layout.check_type, type))
+            throw new RangeError(`${what}: type must be 'id', 'ubn' or 'auto', not ${JSON.stringify(type)}`);
+        return type;
     };
 
     const allocate = (size, what) => {
@@ -297,7 +308,8 @@ export function bind(module) {
 
     // whole is the buffer input lies at the start of, handed back to the
     // spares when the list is released.
-    const checkBytes = (input, what, whole = input) => {
+    const checkBytes = (input, what, type, whole = input) => {
+        m._varnolt_lines_set_type(lines, layout.check_type[type]);
         let records = spares.records ?? new Uint8Array(Math.min(LineCapacity, (input.length >> 3) + 16) * Line.size);
         spares.records = null;
         let count = 0;
@@ -335,7 +347,7 @@ export function bind(module) {
         if (status !== 0)
             fail(status);
         copyOut();
-        return new LineReadings(lineTables, input, whole, records, count);
+        return new LineReadings(lineTables, input, whole, records, count, type !== 'id');
     };
 
     // A line of visible ASCII but the backslash, which the printable form
@@ -357,7 +369,16 @@ export function bind(module) {
         return cut ? `${text}...` : text;
     };
 
-    const lineTables = { reasons, kinds, categories, genders, regionByCode, Line, shown, spares };
+    // A result's number, up to its NUL: an ID's ten characters or a
+    // business number's eight digits.
+    const numberOf = (heap, at) => {
+        let end = at;
+        while (end < at + NumberSize - 1 && heap[end] !== 0)
+            ++end;
+        return String.fromCharCode.apply(null, heap.subarray(at, end));
+    };
+
+    const lineTables = { reasons, kinds, categories, genders, types, regionByCode, Line, shown, spares, numberOf };
 
     const generate = (options = {}) => {
         if (options === null || typeof options !== 'object')
@@ -420,7 +441,7 @@ export function bind(module) {
     // module then writes as it is.
     // lineOffset is added to every line's number: a list checked in
     // pieces reports each piece's lines as the whole list numbers them.
-    const toCsv = (lines, { file = '-', lineOffset = 0 } = {}) => {
+    const toCsv = (lines, { file = '-', lineOffset = 0, typed } = {}) => {
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
         if (!Number.isSafeInteger(lineOffset))
@@ -432,6 +453,13 @@ export function bind(module) {
         const name = encoder.encode(file);
         const Csv = 0;
         const InputShown = 2;
+        // Lines checked by type are written with the type's columns, as
+        // `check --type` writes them; so are plain lines that carry a type,
+        // unless typed says otherwise (a heading alone has no lines to tell).
+        if (typed !== undefined && typeof typed !== 'boolean')
+            throw new TypeError(`toCsv: typed must be true or false, not ${String(typed)}`);
+        const byType = typed ?? (lines instanceof LineReadings ? lines.typed : lines.some((line) => line?.type !== undefined));
+        const TypeFlag = byType ? layout.format.type : 0;
         // The area: a line's result, the file's name, a line's text, then
         // the rows written, decoded whenever the room is used up.
         let textRoom = layout.line.kept;
@@ -477,11 +505,11 @@ export function bind(module) {
         };
         try {
             allocateArea();
-            write((out, size) => m._varnolt_format_heading(Csv, out, size, counts));
+            write((out, size) => m._varnolt_format_heading_with(Csv, TypeFlag, out, size, counts));
             for (const line of lines) {
                 let record;
                 let text;
-                let flags = 0;
+                let flags = TypeFlag;
                 if (line instanceof LineReading) {
                     [record, text] = line._source();
                 } else {
@@ -490,7 +518,7 @@ export function bind(module) {
                     requireWellFormed(input, 'toCsv');
                     record = recordOf(line);
                     text = encoder.encode(input);
-                    flags = InputShown;
+                    flags |= InputShown;
                 }
                 if (text.length > textRoom) {
                     flush();
@@ -540,11 +568,12 @@ export function bind(module) {
         if (line.valid === true && typeof line.number === 'string')
             for (let i = 0; i < 10 && i < line.number.length; ++i)
                 record[Line.number + i] = line.number.charCodeAt(i) & 255;
+        record[Line.type] = codeOf(types, line.type);
+        record[Line.only_since_2023] = line.onlySince2023 === true ? 1 : 0;
         return record;
     };
 
     // A column of a table, read by the library as the companion reads one.
-    const columnReasons = codes(m._varnolt_reason_code, layout.reason.empty + 1);
     // A table read a piece at a time by the library's column reader, whose
     // state carries a quote, a row or a byte-order mark cut by a piece's
     // end into the next piece; readColumn is this reader given the whole
@@ -558,6 +587,8 @@ export function bind(module) {
             throw new TypeError(`${what}: no option ${unknown.map((name) => `'${name}'`).join(', ')}; ` +
                 `the options are ${known.join(', ')}`);
         const { column = 1, header = false, delimiter, fileName, report } = options;
+        const type = checkTypeOf({ type: options.type }, what);
+        const typed = type !== 'id';
         const byName = typeof column === 'string';
         if (byName ? column.trim() === '' : !(Number.isSafeInteger(column) && column >= 1 && column <= 0xFFFFFFFF))
             throw new RangeError(`${what}: column must be a number from 1 or a header's name, not ${JSON.stringify(column)}`);
@@ -640,8 +671,9 @@ export function bind(module) {
         // The struct's offsets as plain numbers: a look-up in the layout,
         // made at load, costs more than the rest of a record.
         const [LineAt, RecordAt, StartAt, LengthAt, CutAt, NumberAt, PositionAt, KindAt, CategoryAt, RegionAt, GenderAt,
-            ExpectedAt, FieldCountAt] = ['line', 'record', 'input_start', 'input_length', 'cut', 'number', 'position', 'kind',
-            'category', 'region_letter', 'gender', 'expected_check_digit', 'field_count'].map((field) => Record[field]);
+            ExpectedAt, FieldCountAt, TypeAt, OnlySince2023At] = ['line', 'record', 'input_start', 'input_length', 'cut',
+            'number', 'position', 'kind', 'category', 'region_letter', 'gender', 'expected_check_digit', 'field_count',
+            'type', 'only_since_2023'].map((field) => Record[field]);
         const RecordSize = Record.size;
         const copyOut = (records, only) => {
             const written = unsignedWords()[(countsAt >> 2) + 1];
@@ -675,13 +707,13 @@ export function bind(module) {
                 }
                 const expected = (heap[at + ExpectedAt] << 24) >> 24;
                 const cut = heap[at + CutAt] === 1;
-                records.push({
+                const record = {
                     line: wide(at + LineAt),
                     record: wide(at + RecordAt),
                     input: shown(texts, word(at + StartAt), word(at + LengthAt), cut),
                     valid,
-                    number: valid ? String.fromCharCode.apply(null, heap.subarray(at + NumberAt, at + NumberAt + NumberSize - 1)) : null,
-                    reason: columnReasons[heap[at + ReasonAt]],
+                    number: valid ? numberOf(heap, at + NumberAt) : null,
+                    reason: reasons[heap[at + ReasonAt]],
                     position: heap[at + PositionAt] || null,
                     kind: kinds[heap[at + KindAt]],
                     category: categories[heap[at + CategoryAt]],
@@ -689,7 +721,12 @@ export function bind(module) {
                     gender: genders[heap[at + GenderAt]],
                     expectedCheckDigit: expected < 0 ? null : expected,
                     fieldCount: word(at + FieldCountAt),
-                });
+                };
+                if (typed) {
+                    record.type = types[heap[at + TypeAt]];
+                    record.onlySince2023 = onlySince2023Of(record.type, valid, heap[at + OnlySince2023At]);
+                }
+                records.push(record);
             }
         };
         const requireOpen = (call) => {
@@ -709,6 +746,7 @@ export function bind(module) {
             w[(block + Options.name) >> 2] = byName ? nameAt : 0;
             w[(block + Options.header) >> 2] = header ? 1 : 0;
             w[(block + Options.file_name) >> 2] = fileName === undefined ? 0 : fileAt;
+            w[(block + Options.type) >> 2] = layout.check_type[type];
             w[block >> 2] = Options.size;
             bytes()[block + Options.delimiter] = delimiter === undefined ? 0 : delimiter.charCodeAt(0);
             const made = m._varnolt_columns_new(block, state);
@@ -865,7 +903,6 @@ export function bind(module) {
     // What a text is: every type it has the shape of, most likely first.
     const Identification = layout.varnolt_identification;
     const Identity = layout.varnolt_identity;
-    const types = codes(m._varnolt_type_code, layout.type.last + 1);
     const checks = [];
     for (const [name, value] of Object.entries(layout.check))
         checks[value] = name;
@@ -1073,6 +1110,12 @@ export function bind(module) {
     });
 }
 
+// As the companion reports it: whether a valid business number is valid
+// only by the rule of 2023; null for anything else.
+function onlySince2023Of(type, valid, flag) {
+    return type === 'business_number' && valid ? flag === 1 : null;
+}
+
 // Checks that options are an object of known names; gives them back.
 function optionsOf(options, known, what) {
     if (options === null || typeof options !== 'object')
@@ -1089,7 +1132,7 @@ const BusinessGenerateOptions = ['count', 'seed', 'unique', 'oldRule'];
 
 // The options readColumn knows, as the companion's --column, --header and
 // --delimiter, and the file's name that chooses the delimiter when none is.
-const ColumnOptions = ['column', 'header', 'delimiter', 'fileName'];
+const ColumnOptions = ['column', 'header', 'delimiter', 'fileName', 'type'];
 // columnReader's, which may also write the companion's CSV report.
 const ReaderOptions = [...ColumnOptions, 'report'];
 
@@ -1155,14 +1198,21 @@ class LineReadings {
     #records; // the module's results, Line.size bytes each
     #words;
     #count;
+    #typed;
 
-    constructor(tables, input, whole, records, count) {
+    constructor(tables, input, whole, records, count, typed) {
         this.#tables = tables;
         this.#input = input;
         this.#whole = whole;
         this.#records = records;
         this.#words = new Uint32Array(records.buffer, records.byteOffset, records.length >> 2);
         this.#count = count;
+        this.#typed = typed;
+    }
+
+    // Whether the list was checked by type ('ubn' or 'auto').
+    get typed() {
+        return this.#typed;
     }
 
     get length() {
@@ -1247,8 +1297,7 @@ class LineReadings {
     }
 
     _number(i) {
-        const at = i * this.#tables.Line.size + this.#tables.Line.number;
-        return String.fromCharCode.apply(null, this.#records.subarray(at, at + 10));
+        return this.#tables.numberOf(this.#records, i * this.#tables.Line.size + this.#tables.Line.number);
     }
 }
 
@@ -1281,6 +1330,11 @@ class LineReading {
         const expected = (this.#field('expected_check_digit') << 24) >> 24;
         return expected < 0 ? null : expected;
     }
+    // Only in a list checked by type: undefined otherwise.
+    get type() { return this.#lines.typed ? this.#lines._tables().types[this.#field('type')] : undefined; }
+    get onlySince2023() {
+        return this.#lines.typed ? onlySince2023Of(this.type, this.valid, this.#field('only_since_2023')) : undefined;
+    }
 
     _source() {
         return this.#lines._source(this.#index);
@@ -1288,7 +1342,12 @@ class LineReading {
 
     toJSON() {
         const { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit } = this;
-        return { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit };
+        const json = { line, input, valid, number, reason, position, kind, category, region, gender, expectedCheckDigit };
+        if (this.#lines.typed) {
+            json.type = this.type;
+            json.onlySince2023 = this.onlySince2023;
+        }
+        return json;
     }
 
     [Symbol.for('nodejs.util.inspect.custom')]() {

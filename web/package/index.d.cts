@@ -45,12 +45,33 @@ export interface Reading {
     expectedCheckDigit: number | null;
 }
 
+/** The rule a list or a column is checked by, as `varnolt-cli check --type`: 'id' when left out. */
+export type CheckType = 'id' | 'ubn' | 'auto';
+
+/** Why a line checked by type is wrong when the ID's reasons do not say it. */
+export type TypeReason = 'wrong_check_sum' | 'other_type' | 'unknown_type';
+
+export interface CheckOptions {
+    /**
+     * 'ubn' checks every line as a business number (統一編號); 'auto' checks each by the
+     * rule of the type its shape tells, and any other type is wrong ('other_type').
+     */
+    type?: CheckType;
+}
+
 /** One non-blank line of a list. */
-export interface LineReading extends Reading {
+export interface LineReading extends Omit<Reading, 'reason'> {
     /** The line's number, blank lines counted. */
     line: number;
     /** The line without the blanks around it, as the companion shows it. */
     input: string;
+    /** A business number's eight digits too, in a check by type. */
+    number: string | null;
+    reason: Reason | TypeReason | null;
+    /** Only in a check by type: the type the line was judged as, or null for none known. */
+    type?: NumberType | null;
+    /** Only in a check by type: for a valid business number, whether only the rule of 2023 takes it; else null. */
+    onlySince2023?: boolean | null;
 }
 
 /**
@@ -66,6 +87,8 @@ export interface LineReadings extends Iterable<LineReading> {
     /** Every line as a plain object. */
     toArray(): LineReading[];
     toJSON(): LineReading[];
+    /** Whether the list was checked by type ('ubn' or 'auto'): its lines then carry type and onlySince2023. */
+    readonly typed: boolean;
     /** Frees the results; reading a line afterwards throws. */
     release(): void;
 }
@@ -91,7 +114,7 @@ export interface GenerateOptions {
 export type RowReason = 'row_too_short' | 'row_too_long' | 'empty';
 
 /** One row of a table after its header, blank rows included. */
-export interface ColumnRecord extends Omit<Reading, 'reason'> {
+export interface ColumnRecord extends Omit<LineReading, 'reason'> {
     /** The line of the text the row starts on. */
     line: number;
     /** The row's number as a spreadsheet counts it: the header is 1, and a row over several lines counts once. */
@@ -99,7 +122,7 @@ export interface ColumnRecord extends Omit<Reading, 'reason'> {
     /** The field without the blanks around it, as the companion shows it; '' for a row not read. */
     input: string;
     /** A reading's reason, or why the row was not read: 'empty' is no verdict, neither valid nor invalid. */
-    reason: Reason | RowReason | null;
+    reason: Reason | TypeReason | RowReason | null;
     /** The row's count of fields. */
     fieldCount: number;
 }
@@ -113,6 +136,8 @@ export interface ColumnOptions {
     delimiter?: string;
     /** The file's name, only to choose the delimiter as the companion does. */
     fileName?: string;
+    /** As readLines's: the records then carry type and onlySince2023, and the report the type's columns. */
+    type?: CheckType;
 }
 
 export interface ColumnResult {
@@ -245,16 +270,18 @@ export interface Varnolt {
     isValid(text: string): boolean;
     read(text: string): Reading;
     /** Reads every line of a list at once; blank lines are skipped but counted. */
-    readLines(text: string): LineReadings;
+    readLines(text: string, options?: CheckOptions): LineReadings;
     /** The same for a file's bytes, which need not be valid UTF-8. */
-    readFileBytes(bytes: Uint8Array): LineReadings;
+    readFileBytes(bytes: Uint8Array, options?: CheckOptions): LineReadings;
     /** Throws a TypeError naming any option it does not know. */
     generate(options?: GenerateOptions): string[];
     /**
      * The lines as `varnolt-cli check --csv` writes them; file names the input, '-' when left out.
-     * lineOffset is added to each line's number, for a list read in pieces.
+     * lineOffset is added to each line's number, for a list read in pieces. Lines checked by type are
+     * written as `check --type` writes them; typed says so for a list that cannot tell, such as none.
      */
-    toCsv(lines: LineReadings | readonly LineReading[], options?: { file?: string; lineOffset?: number }): string;
+    toCsv(lines: LineReadings | readonly LineReading[],
+        options?: { file?: string; lineOffset?: number; typed?: boolean }): string;
     /** Bytes of the module's memory in use, to watch for leaks. */
     heapInUse(): number;
     /**

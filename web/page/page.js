@@ -58,6 +58,35 @@ const typeNames = {
     mainland_identity_card: '大陸居民身分證號碼',
 };
 const idTypes = ['national_id', 'resident_certificate', 'legacy_resident_certificate'];
+// An ID's type as the list names it beside the others.
+const idTypeNames = {
+    national_id: '身分證字號',
+    resident_certificate: '居留證號',
+    legacy_resident_certificate: '舊式居留證號',
+};
+
+// What a line of the list was judged as; an empty cell is none.
+function lineTypeText(line) {
+    if (line.reason === 'empty')
+        return '';
+    return idTypeNames[line.type] ?? typeNames[line.type] ?? '無法辨認';
+}
+
+// Why a line of the list is wrong, by the rule of its type.
+function lineReasonText(line) {
+    switch (line.reason) {
+    case 'other_type': return `這是${typeNames[line.type]}，不是身分證字號或統一編號`;
+    case 'unknown_type': return '看不出是身分證字號或統一編號';
+    default: return line.type === 'business_number' ? businessReasonText(line) : reasonText(line);
+    }
+}
+
+// What a valid line of the list says.
+function lineDetailsText(line) {
+    if (line.type !== 'business_number')
+        return detailsText(line);
+    return line.onlySince2023 ? '依 2023 年 4 月起的新規則才正確，舊的系統可能不接受' : '新舊規則都正確';
+}
 
 // Why a business number is wrong, in plain words.
 function businessReasonText(reading) {
@@ -305,8 +334,8 @@ function setUpList($, v) {
             const noVerdict = line.reason === 'empty';
             if (!line.valid && !noVerdict)
                 row.className = 'wrong';
-            for (const text of [line.record ?? line.line, line.input, line.valid ? '正確' : noVerdict ? '不檢驗' : '錯誤',
-                line.valid ? detailsText(line) : reasonText(line)]) {
+            for (const text of [line.record ?? line.line, line.input, lineTypeText(line),
+                line.valid ? '正確' : noVerdict ? '不檢驗' : '錯誤', line.valid ? lineDetailsText(line) : lineReasonText(line)]) {
                 const cell = document.createElement('td');
                 cell.textContent = text;
                 row.append(cell);
@@ -896,6 +925,11 @@ async function* textOf(file, encoding, markSize) {
     }
 }
 
+// Every list is checked by the type each line's shape tells, as the
+// number box does: a clerk's list mixes IDs and business numbers, and an
+// ID list loses nothing, since a mistyped ID keeps the fault it has as one.
+const ByType = { type: 'auto' };
+
 function startWorker() {
     const loaded = createVarnoltModule({ wasmBinary: wasmBytes() }).then(bind);
     const utf8 = new TextDecoder('utf-8', { fatal: true });
@@ -904,7 +938,7 @@ function startWorker() {
 
     const linesOf = async (v, piece) => {
         const bytes = new Uint8Array(await list.file.slice(piece.start, piece.end).arrayBuffer());
-        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece));
+        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece), ByType);
     };
     // The lines of a piece's readings, less its closing line.
     const countOf = (readings, piece) => readings.length - (piece.closed ? 1 : 0);
@@ -915,7 +949,7 @@ function startWorker() {
     // asks for ('all', 'wrong' or 'none'); the last "slice" is the
     // table's end, which may close a row.
     const readTable = async (v, { file, encoding, markSize, table, report }, { only = () => 'all', use }) => {
-        const reader = v.columnReader({ ...table, ...(report ? { report: { file: list.name } } : {}) });
+        const reader = v.columnReader({ ...table, ...ByType, ...(report ? { report: { file: list.name } } : {}) });
         try {
             let slice = 0;
             for await (const { end, bytes } of textOf(file, encoding, markSize)) {
@@ -1025,7 +1059,7 @@ function startWorker() {
         postMessage({ type: 'rows', page, wrongOnly, rows });
     };
 
-    // The companion's CSV of the table, `check --csv --column`, as the
+    // The companion's CSV of the table, `check --type auto --csv --column`, as the
     // library writes it while it reads: every row whole, then the verdict.
     const tableCsv = async (v) => {
         cancelled = false;
@@ -1067,7 +1101,7 @@ function startWorker() {
                     notUtf8 = true;
                 }
             }
-            const readings = v.readFileBytes(moduleBytes(piece.bytes, encoding, layout));
+            const readings = v.readFileBytes(moduleBytes(piece.bytes, encoding, layout), ByType);
             try {
                 const count = countOf(readings, layout);
                 let wrongHere = 0;
@@ -1136,7 +1170,7 @@ function startWorker() {
         cancelled = false;
         // The heading goes once, at the top: it is what toCsv gives for no
         // lines, and the start of what it gives for any.
-        const heading = v.toCsv([], { file: list.name });
+        const heading = v.toCsv([], { file: list.name, typed: true });
         const parts = [new Uint8Array([0xEF, 0xBB, 0xBF]), heading];
         for (const piece of list.pieces) {
             if (cancelled)

@@ -52,6 +52,9 @@ test('its types check from an ES module and from CommonJS under node16', () => {
         const reading: Reading = v.read('A123456789');
         const numbers: string[] = v.generate({ count: 2, category: 'mainland_china', unique: true });
         const lines: LineReadings = v.readLines(numbers.join('\\n'));
+        const typed = v.readLines('04595252', { type: 'auto' }).at(0)?.type;
+        // @ts-expect-error: no such type of check
+        v.readLines('', { type: 'business' });
         // @ts-expect-error: generate knows no such option
         v.generate({ uniqe: true });
         const company: BusinessReading = v.readBusiness('04595252');
@@ -60,7 +63,7 @@ test('its types check from an ES module and from CommonJS under node16', () => {
         const types: Identity[] = v.identify('4595257');
         // @ts-expect-error: a key is bytes, not a text
         v.pseudonymize('A123456789', 'key');
-        console.log(reading.valid, lines.length, company.onlySince2023, masked.length, pseudonymous, types.length);
+        console.log(reading.valid, lines.length, typed, company.onlySince2023, masked.length, pseudonymous, types.length);
     `;
     writeFileSync(path.join(project, 'esm.mts'),
         `import load, { type Reading, type LineReadings, type BusinessReading, type Identity } from 'varnolt';\n` +

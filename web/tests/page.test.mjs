@@ -213,15 +213,17 @@ describe('the window\'s part', () => {
 });
 
 describe('the list part', () => {
+    // The rows without their type, which the test of a mixed list looks at.
+    const withoutType = (rows) => rows.map((row) => [row[0], row[1], ...row.slice(3)]);
     // The companion's report of a list, one JSON object a line.
-    const companionLines = (list) => runCompanion(['check', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
+    const companionLines = (list) => runCompanion(['check', '--type', 'auto', '--json'], list).toString().trim().split('\n').map((l) => JSON.parse(l));
     const summaryText = (lines) => {
         const wrong = lines.filter((line) => !line.valid).length;
         return `共 ${lines.length} 個號碼：正確 ${lines.length - wrong} 個，錯誤 ${wrong} 個`;
     };
     const summary = (page) => page.getByRole('status').filter({ hasText: '個號碼' });
     const shownRows = (page) => page.getByRole('table', { name: '每一行的結果' }).evaluate((table) =>
-        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+        [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))).then(withoutType);
     const saveCsv = async (page) => {
         const [download] = await Promise.all([
             page.waitForEvent('download'),
@@ -277,7 +279,7 @@ describe('the list part', () => {
                 assert.match(row[3], /^(國民身分證|居留證)，.+\([A-Z]\)，[男女]/);
         }
         const csv = await saveCsv(page);
-        assert.deepEqual(csv, runCompanion(['check', '--csv', '--bom'], list));
+        assert.deepEqual(csv, runCompanion(['check', '--type', 'auto', '--csv', '--bom'], list));
         assert.deepEqual(errors, []);
     });
 
@@ -289,7 +291,7 @@ describe('the list part', () => {
         await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles({ name: 'list.txt', mimeType: 'text/plain', buffer: bytes });
         await summary(page).waitFor();
         assert.equal(await page.getByLabel('清單', { exact: true }).inputValue(), '');
-        const theirs = runCompanion(['check', '--csv', '--bom', 'list.txt'], '', { cwd: folder });
+        const theirs = runCompanion(['check', '--type', 'auto', '--csv', '--bom', 'list.txt'], '', { cwd: folder });
         assert.deepEqual(await saveCsv(page), theirs);
         assert.match(await page.getByText(/^檔案：/).textContent(), /^檔案：list\.txt，編碼：UTF-8。.*可能是 Big5/);
     });
@@ -318,7 +320,7 @@ describe('the list part', () => {
             writeFileSync(path.join(folder, name), bytes);
             await page.getByLabel('或選擇文字檔', { exact: true }).setInputFiles(path.join(folder, name));
             await page.getByText(`檔案：${name}，編碼：${encoding}`, { exact: true }).waitFor();
-            const theirs = runCompanion(['check', '--csv', '--bom', name], '', { cwd: folder });
+            const theirs = runCompanion(['check', '--type', 'auto', '--csv', '--bom', name], '', { cwd: folder });
             assert.ok((await saveCsv(page)).equals(theirs), name);
         }
     });
@@ -418,12 +420,12 @@ describe('the list part', () => {
         assert.equal(await page.getByRole('status').filter({ hasText: '表格共' }).textContent(),
             '表格共 3 列：正確 1 個，錯誤 1 個，空白 1 格');
         const rows = () => page.getByRole('table', { name: '每一列的結果' }).evaluate((table) =>
-            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))).then(withoutType);
         const reason = `最後一碼檢查碼不對，應該是 ${v.read(wrong).expectedCheckDigit}`;
         // Only the failure, by its number in the spreadsheet: the header is row 1.
         assert.deepEqual(await rows(), [['3', wrong, '錯誤', reason]]);
         // The download is the companion's report of the range: each row whole, then the verdict.
-        assert.deepEqual(await saveCsv(page), runCompanion(['check', '--csv', '--bom', '--column', '身分證字號', '--delimiter', '\t'], range));
+        assert.deepEqual(await saveCsv(page), runCompanion(['check', '--type', 'auto', '--csv', '--bom', '--column', '身分證字號', '--delimiter', '\t'], range));
         await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
         const all = await rows();
         assert.deepEqual(all.map((row) => row.slice(0, 3)), [['2', right, '正確'], ['3', wrong, '錯誤'], ['4', '', '不檢驗']]);
@@ -440,7 +442,7 @@ describe('the list part', () => {
 
     // The companion's report of a table, and its counts, as the page words them.
     const companionTable = (args, input, options) => {
-        const csv = runCompanion(['check', '--csv', '--bom', ...args], input, options);
+        const csv = runCompanion(['check', '--type', 'auto', '--csv', '--bom', ...args], input, options);
         const verdicts = v.readColumn(csv, { column: 'valid' }).records.map((record) => record.input);
         const right = verdicts.filter((text) => text === 'true').length;
         const wrong = verdicts.filter((text) => text === 'false').length;
@@ -468,7 +470,7 @@ describe('the list part', () => {
         assert.equal(await tableSummary(page).textContent(), expected.text);
         assert.equal(await page.getByLabel('身分證字號所在的欄', { exact: true }).inputValue(), '2');
         const shown = await page.getByRole('table', { name: '每一列的結果' }).evaluate((table) =>
-            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent))).then(withoutType);
         const wrongRecords = v.readColumn(text, { column: 2, header: true }).records.filter((r) => !r.valid && r.reason !== 'empty');
         assert.deepEqual(shown.map((row) => row.slice(0, 3)), wrongRecords.slice(0, 100).map((r) => [String(r.record), r.input, '錯誤']));
         await page.getByRole('button', { name: '下一頁', exact: true }).click();
@@ -533,7 +535,7 @@ describe('the list part', () => {
         await page.getByLabel('檔案的編碼', { exact: true }).selectOption('Big5');
         await page.getByText('檔案：big5.txt，編碼：Big5', { exact: true }).waitFor();
         const ours = await saveCsv(page);
-        const theirs = runCompanion(['check', '--csv', '--bom', '--encoding', 'big5', 'big5.txt'], '', { cwd: folder });
+        const theirs = runCompanion(['check', '--type', 'auto', '--csv', '--bom', '--encoding', 'big5', 'big5.txt'], '', { cwd: folder });
         const heading = theirs.subarray(3, theirs.indexOf(10)).toString().split(',');
         assert.equal(ours.subarray(0, 3 + heading.join(',').length).toString('latin1'), theirs.subarray(0, 3 + heading.join(',').length).toString('latin1'));
         const field = (csv, name) => v.readColumn(new Uint8Array(csv), { column: name }).records.map((r) => r.input);
@@ -575,6 +577,64 @@ describe('the list part', () => {
             assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), name);
             await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, name) });
         }
+        assert.deepEqual(errors, []);
+    });
+
+    // Every list is checked by the type of each line, as a clerk's list
+    // mixes IDs and business numbers; the CSV is `check --type auto`'s.
+    test('a mixed list and a mixed column: each line\'s type and verdict, the companion\'s CSV, at both widths', async (t) => {
+        const { page, errors } = await openPage(t);
+        const [id] = v.generate({ count: 1, seed: 31 });
+        const [resident] = v.generate({ count: 1, seed: 31, kind: 'resident_certificate' });
+        const [business] = v.generateBusiness({ count: 1, seed: 31 });
+        // Two more in the last digit moves every weighted sum off a multiple of 5.
+        const wrongBusiness = `${business.slice(0, 7)}${(Number(business[7]) + 2) % 10}`;
+        const newRuleOnly = businessTable().find((row) => row.onlySince2023).number;
+        const wrongId = `${id.slice(0, 9)}${(Number(id[9]) + 1) % 10}`;
+        const list = [id, resident, business, wrongBusiness, newRuleOnly, wrongId, '/ABC+123', '', '王小明'].join('\n') + '\n';
+        await page.getByLabel('清單', { exact: true }).fill(list);
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await summary(page).waitFor();
+        await page.getByRole('checkbox', { name: '只顯示錯誤' }).uncheck();
+        const results = page.getByRole('table', { name: '每一行的結果' });
+        await results.getByRole('cell', { name: id, exact: true }).waitFor();
+        const rows = await results.evaluate((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+        assert.deepEqual(rows.map((row) => row.slice(1, 4)), [
+            [id, '身分證字號', '正確'],
+            [resident, '居留證號', '正確'],
+            [business, '統一編號', '正確'],
+            [wrongBusiness, '統一編號', '錯誤'],
+            [newRuleOnly, '統一編號', '正確'],
+            [wrongId, '身分證字號', '錯誤'],
+            ['/ABC+123', '電子發票手機條碼', '錯誤'],
+            ['王小明', '無法辨認', '錯誤'],
+        ]);
+        assert.deepEqual(rows.map((row) => row[0]), ['1', '2', '3', '4', '5', '6', '7', '9']);
+        assert.match(rows[0][4], /^國民身分證，.+\([A-Z]\)，[男女]$/);
+        assert.equal(rows[3][4], '不符合統一編號的檢查規則，可能打錯了');
+        assert.match(rows[4][4], /2023 年 4 月起的新規則才正確/);
+        assert.equal(rows[6][4], '這是電子發票手機條碼，不是身分證字號或統一編號');
+        assert.equal(rows[7][4], '看不出是身分證字號或統一編號');
+        assert.equal(await summary(page).textContent(), '共 8 個號碼：正確 4 個，錯誤 4 個');
+        assert.deepEqual(await saveCsv(page), runCompanion(['check', '--type', 'auto', '--csv', '--bom'], list));
+        mkdirSync(pictures, { recursive: true });
+        for (const [width, name] of [[1000, 'web-page-types.png'], [390, 'web-page-types-phone.png']]) {
+            await page.setViewportSize({ width, height: 900 });
+            assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), name);
+            await page.getByRole('region', { name: '檢驗整份清單' }).screenshot({ path: path.join(pictures, name) });
+        }
+
+        // A range whose ID column holds business numbers too.
+        const range = `名稱\t身分證字號\n王小明\t${id}\n某公司\t${wrongBusiness}\n`;
+        await page.getByLabel('清單', { exact: true }).fill(range);
+        await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
+        await page.getByRole('status').filter({ hasText: '表格共 2 列' }).waitFor();
+        const records = await page.getByRole('table', { name: '每一列的結果' }).evaluate((table) =>
+            [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)));
+        assert.deepEqual(records.map((row) => row.slice(0, 4)), [['2', id, '身分證字號', '正確'], ['3', wrongBusiness, '統一編號', '錯誤']]);
+        assert.deepEqual(await saveCsv(page),
+            runCompanion(['check', '--type', 'auto', '--csv', '--bom', '--column', '身分證字號', '--delimiter', '\t'], range));
         assert.deepEqual(errors, []);
     });
 
