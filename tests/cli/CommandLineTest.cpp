@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,21 +50,28 @@ bool IsShowable(const std::string& text)
     return true;
 }
 
-// What the program needs anyway, whatever the build (a sanitizer's
-// shadow memory, say): the peak of a run over one short line.
-long BaselinePeakMemoryKiB(const std::vector<std::string>& arguments)
-{
-    // Under Wine a process that ends at once is now and then reported with
-    // no memory at all; the largest of a few runs is the program's own.
-    long peak = 0;
-    for (int run = 0; run < 3; ++run)
-        peak = std::max(peak, RunCli(arguments, "A123456789\n").peakMemoryKiB);
-    return peak;
-}
-
 // Far less than the input or output of the runs that are measured, so
 // that holding either whole could not pass unseen.
 constexpr long AllowedGrowthKiB = 16 * 1024;
+
+// A run's memory may exceed what the program needs anyway, whatever the
+// build (a sanitizer's shadow memory, say), by the allowance at most: the
+// peak of the same command over one short line. Under Wine a process that
+// has ended is now and then reported with no memory at all, three runs in
+// a row included; a reading of none is no reading, and the growth then
+// goes unjudged rather than judged against nothing.
+void ExpectBoundedGrowth(const CliRun& run, const std::vector<std::string>& arguments)
+{
+    long baseline = 0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        baseline = std::max(baseline, RunCli(arguments, "A123456789\n").peakMemoryKiB);
+    if (baseline == 0 || run.peakMemoryKiB == 0) {
+        std::printf("no memory was reported for a run (%ld KiB, %ld KiB for one line); growth not judged\n",
+                    run.peakMemoryKiB, baseline);
+        return;
+    }
+    EXPECT_LT(run.peakMemoryKiB, baseline + AllowedGrowthKiB);
+}
 
 std::string Joined(const std::vector<std::string>& lines)
 {
@@ -472,7 +480,7 @@ TEST(CheckRobustness, HugeLineIsWrongLengthInBoundedMemory)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "     1  " + std::string(64, '7') + "...  -           invalid  -          -       wrong length, not 10 characters");
     EXPECT_EQ(lines[1], "     2  A123456789  A123456789  valid    台北市(A)  male    national ID");
-    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check"}) + AllowedGrowthKiB);
+    ExpectBoundedGrowth(run, {"check"});
 }
 
 // A row of countless empty fields is held in memory no larger than the
@@ -491,7 +499,7 @@ TEST(CheckRobustness, RowOfCountlessFieldsIsTooLongInBoundedMemory)
                        "expected_check_digit\n"
                        ",-,1,1,,false,,,,,row_too_long,,\n"
                        "A123456789,-,2,2,A123456789,true,national_id,,台北市(A),male,,,9\n");
-    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"check", "--csv", "--column", "1"}) + AllowedGrowthKiB);
+    ExpectBoundedGrowth(run, {"check", "--csv", "--column", "1"});
 }
 
 // Blanks around a number do not count against it, however many there are.
@@ -681,7 +689,7 @@ TEST(Generate, MillionNumbersStreamInBoundedMemory)
     const CliRun run = RunCli({"generate", "--count", "1000000", "--seed", "2"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out.size(), 11'000'000u);
-    EXPECT_LT(run.peakMemoryKiB, BaselinePeakMemoryKiB({"generate", "--count", "1"}) + AllowedGrowthKiB);
+    ExpectBoundedGrowth(run, {"generate", "--count", "1"});
 }
 
 TEST(Generate, UniqueRunHasNoRepeat)
