@@ -189,7 +189,8 @@ void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
     out.expected_check_digit = static_cast<std::int8_t>(reading.ExpectedCheckDigit.value_or(-1));
     out.region_letter = reading.Region ? reading.Region->Letter : '\0';
     const std::string_view plain = verdict.IsValid() ? verdict.PlainNumber() : std::string_view();
-    std::memcpy(out.number, plain.data(), plain.size());
+    // An invalid line's view holds no pointer, which memcpy may not be given.
+    std::copy(plain.begin(), plain.end(), out.number);
     out.number[plain.size()] = '\0';
     if (!withType)
         return;
