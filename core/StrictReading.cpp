@@ -217,7 +217,7 @@ char FoldedCharacter(char32_t c)
     return OtherCharacter;
 }
 
-std::string_view TrimSurroundingBlanks(std::string_view text)
+std::string_view detail::TrimBlanks(std::string_view text)
 {
     while (!text.empty()) {
         const std::size_t blank = LeadingBlankLength(text);

@@ -87,9 +87,22 @@ inline constexpr std::array<std::string_view, 2> WideBlanks{"\xE3\x80\x80", "\xC
 // a byte that is no letter, digit or blank.
 char FoldedCharacter(char32_t c);
 
+namespace detail {
+// The trimming of a text that starts or ends with a blank, or beyond ASCII,
+// where a wide blank may stand.
+std::string_view TrimBlanks(std::string_view text);
+} // namespace detail
+
 // The text without the blanks around it: ASCII white space and the wide
-// blanks.
-std::string_view TrimSurroundingBlanks(std::string_view text);
+// blanks. A text that starts and ends with a byte from '!' on within
+// ASCII, as nearly every line of a list does, has none to take away.
+inline std::string_view TrimSurroundingBlanks(std::string_view text)
+{
+    const auto isPrintableAscii = [](char c) { return static_cast<signed char>(c) > ' '; };
+    if (!text.empty() && isPrintableAscii(text.front()) && isPrintableAscii(text.back()))
+        return text;
+    return detail::TrimBlanks(text);
+}
 
 // The strict reading of one number of any kind, as a bulk check needs it:
 // the verdict, what the number says, and its first fault. The text is
