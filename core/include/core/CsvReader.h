@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -214,23 +215,35 @@ private:
         return {begin, static_cast<std::size_t>(end - begin)};
     }
 
+    // The delimiter is copied for the search: the bytes read through a
+    // char pointer could be the member's own, and it would be read again
+    // for every byte.
     const char* FindUnquotedRunEnd(const char* next, const char* end) const
     {
-        while (next != end && *next != delimiter_ && *next != '\n' && *next != '\r' && *next != '"')
+        const char delimiter = delimiter_;
+        while (next != end && *next != delimiter && *next != '\n' && *next != '\r' && *next != '"')
             ++next;
         return next;
     }
 
     // Line breaks inside quotes are the field's own, but still lines of
-    // the file, a CR and the LF after it one line end.
+    // the file, a CR and the LF after it one line end. Quoted text rarely
+    // holds one, so the closing quote is searched for first, many bytes at
+    // a time, and line ends are counted only from the first line break.
     const char* FindQuotedRunEnd(const char* next, const char* end)
     {
-        while (next != end && *next != '"') {
-            const char c = *next++;
-            lines_ += c == '\r' || (c == '\n' && !quotedCr_);
-            quotedCr_ = c == '\r';
+        const void* quote = std::memchr(next, '"', static_cast<std::size_t>(end - next));
+        const char* const runEnd = quote != nullptr ? static_cast<const char*>(quote) : end;
+        const char* c = next;
+        while (c != runEnd && static_cast<unsigned char>(*c) > '\r')
+            ++c; // past bytes that cannot be a line break
+        if (c != next)
+            quotedCr_ = false;
+        for (; c != runEnd; ++c) {
+            lines_ += *c == '\r' || (*c == '\n' && !quotedCr_);
+            quotedCr_ = *c == '\r';
         }
-        return next;
+        return runEnd;
     }
 
     // The last bytes inside quotes, enough to tell whether the quoted text
