@@ -66,6 +66,16 @@ std::uint64_t PlainNumberKey(std::string_view plain)
     return key;
 }
 
+// The verdict of a row whose chosen field is not read, and why.
+LineVerdict UnreadRow(const CsvRow& row, RowState state)
+{
+    LineVerdict verdict;
+    verdict.LineNumber = row.LineNumber;
+    verdict.Record = row.Record;
+    verdict.Row = state;
+    return verdict;
+}
+
 void PrintNote(std::string_view message)
 {
     PrintError("note: " + std::string(message));
@@ -222,15 +232,10 @@ void Checker::TakeRow(Input& input, const CsvRow& row)
     }
     // A row too long to carry is no guide to the width: it could be any.
     BeginTable(nullptr, row.TooLong ? input.Column + 1 : row.FieldCount);
-    LineVerdict verdict;
-    verdict.LineNumber = row.LineNumber;
-    verdict.Record = row.Record;
     if (row.Blank || (row.FieldCount > input.Column && !row.TooLong && row.Chosen.Text.empty())) {
         ++tally_.Blank;
-        if (echoRows_ && !options_.InvalidOnly) {
-            verdict.Row = RowState::Empty;
-            report_->Add(verdict, row.Fields);
-        }
+        if (echoRows_ && !options_.InvalidOnly)
+            report_->Add(UnreadRow(row, RowState::Empty), row.Fields);
         return;
     }
     if (row.TooLong) {
@@ -239,14 +244,16 @@ void Checker::TakeRow(Input& input, const CsvRow& row)
                  + std::to_string(CsvReader::KeptRowLength) + " bytes is more than the CSV report carries; "
                  + "its fields are left out and its reason is " + std::string(RowTooLongCode));
         input.NotedTooLong = true;
-        verdict.Row = RowState::TooLong;
-        return Add(verdict, nullptr);
+        return Add(UnreadRow(row, RowState::TooLong), nullptr);
     }
-    if (row.FieldCount <= input.Column) {
-        verdict.Row = RowState::TooShort;
-        return Add(verdict, row.Fields);
-    }
-    verdict.Input = row.Chosen;
+    if (row.FieldCount <= input.Column)
+        return Add(UnreadRow(row, RowState::TooShort), row.Fields);
+    // A check of IDs reads the field right into its verdict, as it does a
+    // line; ReadAsType would read it aside and copy it in.
+    if (checkedType_ == CheckedType::Id)
+        return Judge(input, {row.LineNumber, row.Chosen, ReadInputLine(row.Chosen), RowState::Read, row.Record},
+                     row.Fields);
+    LineVerdict verdict{row.LineNumber, row.Chosen, {}, RowState::Read, row.Record};
     ReadAsType(verdict, checkedType_);
     Judge(input, verdict, row.Fields);
 }
@@ -307,16 +314,19 @@ void Checker::BeginTable(const CsvFields* header, std::size_t width)
 
 void Checker::Judge(Input& input, const LineVerdict& verdict, const CsvFields* row)
 {
+    const bool valid = verdict.IsValid();
     // A valid number is well-formed UTF-8: only its characters are allowed.
-    if (!verdict.IsValid())
+    if (!valid)
         NoteIfNotUtf8(input, verdict.LineNumber, verdict.Input.Text);
     if (row != nullptr) {
         for (std::size_t i = 0; i < row->Size(); ++i)
             NoteIfNotUtf8(input, verdict.LineNumber, (*row)[i]);
     }
-    if (options_.Duplicates && verdict.IsValid())
+    if (!valid)
+        return AddInvalid(verdict, row);
+    if (options_.Duplicates)
         return AddValidOnce(input, verdict, row);
-    Add(verdict, row);
+    AddValid(verdict, row);
 }
 
 void Checker::JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line)
@@ -332,32 +342,41 @@ void Checker::AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFi
     const auto [first, isNew] =
         input.FirstLines.try_emplace(PlainNumberKey(verdict.PlainNumber()), verdict.LineNumber);
     if (isNew)
-        return Add(verdict, row);
+        return AddValid(verdict, row);
     ++tally_.Duplicates;
     LineVerdict repeated = verdict;
     repeated.DuplicateOf = first->second;
-    Add(repeated, row);
+    AddValid(repeated, row);
 }
 
 void Checker::Add(const LineVerdict& verdict, const CsvFields* row)
 {
-    if (verdict.IsValid()) {
-        ++tally_.Valid;
-        if (options_.InvalidOnly)
-            return;
-    } else {
-        ++tally_.Invalid;
-        if (verdict.Row == RowState::TooShort)
-            ++tally_.RowsTooShort;
-        else if (verdict.Row == RowState::TooLong)
-            ++tally_.RowsTooLong;
-        else if (verdict.Rule == JudgingRule::Id)
-            ++tally_.ByReason[static_cast<std::size_t>(verdict.Reading.Reason)];
-        else if (verdict.Rule == JudgingRule::BusinessNumber)
-            ++tally_.ByBusinessFault[static_cast<std::size_t>(verdict.Business.Reason)];
-        else
-            ++(verdict.Identity.Type == NumberType::Unknown ? tally_.UnknownTypes : tally_.OtherTypes);
-    }
+    if (verdict.IsValid())
+        AddValid(verdict, row);
+    else
+        AddInvalid(verdict, row);
+}
+
+void Checker::AddValid(const LineVerdict& verdict, const CsvFields* row)
+{
+    ++tally_.Valid;
+    if (!options_.InvalidOnly)
+        report_->Add(verdict, row);
+}
+
+void Checker::AddInvalid(const LineVerdict& verdict, const CsvFields* row)
+{
+    ++tally_.Invalid;
+    if (verdict.Row == RowState::TooShort)
+        ++tally_.RowsTooShort;
+    else if (verdict.Row == RowState::TooLong)
+        ++tally_.RowsTooLong;
+    else if (verdict.Rule() == JudgingRule::Id)
+        ++tally_.ByReason[static_cast<std::size_t>(verdict.Reading.Reason)];
+    else if (verdict.Rule() == JudgingRule::BusinessNumber)
+        ++tally_.ByBusinessFault[static_cast<std::size_t>(verdict.Typed->Business.Reason)];
+    else
+        ++(verdict.Type() == NumberType::Unknown ? tally_.UnknownTypes : tally_.OtherTypes);
     report_->Add(verdict, row);
 }
 

@@ -81,6 +81,8 @@ private:
     void JudgeByType(Input& input, std::uint64_t lineNumber, const InputLine& line);
     void AddValidOnce(Input& input, const LineVerdict& verdict, const CsvFields* row);
     void Add(const LineVerdict& verdict, const CsvFields* row);
+    void AddValid(const LineVerdict& verdict, const CsvFields* row);
+    void AddInvalid(const LineVerdict& verdict, const CsvFields* row);
     void NoteIfNotUtf8(Input& input, std::uint64_t lineNumber, std::string_view text);
     void Trouble(const std::string& message);
     void Note(const std::string& message);

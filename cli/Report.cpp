@@ -36,16 +36,17 @@ void AppendPadded(std::string& text, std::string_view shown, std::size_t columnW
 // its rule found.
 void AppendTypedDescription(std::string& text, const LineVerdict& verdict)
 {
-    if (verdict.Rule == JudgingRule::None) {
-        if (verdict.Identity.Type == NumberType::Unknown) {
+    const TypedVerdict& typed = *verdict.Typed;
+    if (typed.Rule == JudgingRule::None) {
+        if (typed.Identity.Type == NumberType::Unknown) {
             text += "not a number of any known type";
             return;
         }
         text += "neither an ID nor a business number: ";
-        DescribeIdentity(verdict.Identity, text);
+        DescribeIdentity(typed.Identity, text);
         return;
     }
-    const BusinessNumberReading& reading = verdict.Business;
+    const BusinessNumberReading& reading = typed.Business;
     text += NamesOf(NumberType::BusinessNumber).Text;
     if (reading.IsValid()) {
         if (reading.OnlySince2023)
@@ -56,7 +57,7 @@ void AppendTypedDescription(std::string& text, const LineVerdict& verdict)
     text += NamesOf(reading.Reason).Text;
     if (reading.Reason == BusinessNumberFault::NotADigit)
         text += DecimalText(static_cast<std::uint64_t>(reading.Position));
-    if (verdict.Identity.LeadingZeroLost)
+    if (typed.Identity.LeadingZeroLost)
         text += "; valid once the leading 0 a spreadsheet dropped is put back";
 }
 
@@ -78,7 +79,7 @@ void AppendDescription(std::string& text, const LineVerdict& verdict, std::strin
     case RowState::Read:
         break;
     }
-    if (verdict.Rule != JudgingRule::Id)
+    if (verdict.Rule() != JudgingRule::Id)
         return AppendTypedDescription(text, verdict);
     const StrictReading& reading = verdict.Reading;
     if (reading.Kind != NumberKind::Unknown) {
@@ -225,7 +226,7 @@ private:
         AppendInputText(line_, verdict.Input);
         PadTo(line_, DisplayWidth(std::string_view(line_).substr(inputStart)), IdNumberLength);
         line_ += "  ";
-        if (verdict.Rule != JudgingRule::Id) {
+        if (verdict.Rule() != JudgingRule::Id) {
             AppendPadded(line_, verdict.IsValid() ? verdict.PlainNumber() : "-", IdNumberLength);
             AppendTextColumns(line_, verdict, columnLabel_);
         } else if (verdict.IsValid()) {
@@ -297,7 +298,7 @@ public:
 
     void Add(const LineVerdict& verdict, const CsvFields* row) override
     {
-        if (verdict.Rule == JudgingRule::Id)
+        if (verdict.Rule() == JudgingRule::Id)
             return TextReport::Add(verdict, row);
         AddLine(verdict);
     }

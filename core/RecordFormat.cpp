@@ -38,26 +38,26 @@ std::string_view ReasonCode(const LineVerdict& verdict)
     case RowState::Empty: return EmptyCode;
     case RowState::Read: break;
     }
-    switch (verdict.Rule) {
+    switch (verdict.Rule()) {
     case JudgingRule::Id: break;
-    case JudgingRule::BusinessNumber: return NamesOf(verdict.Business.Reason).Code;
-    case JudgingRule::None: return verdict.Identity.Type == NumberType::Unknown ? UnknownTypeCode : OtherTypeCode;
+    case JudgingRule::BusinessNumber: return NamesOf(verdict.Typed->Business.Reason).Code;
+    case JudgingRule::None: return verdict.Type() == NumberType::Unknown ? UnknownTypeCode : OtherTypeCode;
     }
     return NamesOf(verdict.Reading.Reason).Code;
 }
 
 int FaultPosition(const LineVerdict& verdict)
 {
-    return verdict.Rule == JudgingRule::BusinessNumber ? verdict.Business.Position : verdict.Reading.Position;
+    return verdict.Rule() == JudgingRule::BusinessNumber ? verdict.Typed->Business.Position : verdict.Reading.Position;
 }
 
 // Whether a valid business number is valid only under the rule since
 // 2023; nothing to say of anything else.
 FieldValue OnlySince2023Value(const LineVerdict& verdict)
 {
-    if (verdict.Rule != JudgingRule::BusinessNumber || !verdict.IsValid())
+    if (verdict.Rule() != JudgingRule::BusinessNumber || !verdict.IsValid())
         return {};
-    return FieldValue{FieldValue::Form::Truth, verdict.Business.OnlySince2023 ? "true" : "false"};
+    return FieldValue{FieldValue::Form::Truth, verdict.Typed->Business.OnlySince2023 ? "true" : "false"};
 }
 
 FieldValue VerdictValue(const LineVerdict& verdict)
@@ -83,7 +83,7 @@ constexpr RecordField RecordFields[] = {
      [](const Record& r) { return FieldValue{FieldValue::Form::Number, {}, r.Verdict.Record}; }},
     {"input", FieldGroup::Input, [](const Record& r) { return FieldValue{FieldValue::Form::Text, r.Input}; }},
     {"type", FieldGroup::Type,
-     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Identity.Type).Code); }},
+     [](const Record& r) { return TextOrAbsent(NamesOf(r.Verdict.Type()).Code); }},
     {"number", FieldGroup::Number,
      [](const Record& r) { return TextOrAbsent(r.Verdict.IsValid() ? r.Verdict.PlainNumber() : ""); }},
     {"valid", FieldGroup::Verdict, [](const Record& r) { return VerdictValue(r.Verdict); }},
@@ -140,50 +140,52 @@ bool HasIdRule(NumberType type)
         || type == NumberType::LegacyResidentCertificate;
 }
 
-void ReadAsBusinessNumber(LineVerdict& verdict)
+void ReadAsBusinessNumber(LineVerdict& verdict, TypedVerdict& typed)
 {
-    verdict.Rule = JudgingRule::BusinessNumber;
-    verdict.Identity.Type = NumberType::BusinessNumber;
+    typed.Rule = JudgingRule::BusinessNumber;
+    typed.Identity.Type = NumberType::BusinessNumber;
     if (verdict.Input.Truncated)
-        verdict.Business.Reason = BusinessNumberFault::WrongLength;
+        typed.Business.Reason = BusinessNumberFault::WrongLength;
     else
-        verdict.Business = ReadBusinessNumber(verdict.Input.Text);
+        typed.Business = ReadBusinessNumber(verdict.Input.Text);
 }
 
 // A text of no known shape: a mistyped ID or business number keeps the
 // fault its own reading finds, and anything else is of no known type.
-void ReadUnknownShape(LineVerdict& verdict)
+void ReadUnknownShape(LineVerdict& verdict, TypedVerdict& typed)
 {
     const StrictReading id = ReadInputLine(verdict.Input);
     if (id.Reason != InvalidReason::WrongLength) {
         verdict.Reading = id;
-        verdict.Identity.Type = TypeOf(id.Kind);
+        typed.Identity.Type = TypeOf(id.Kind);
         return;
     }
     const BusinessNumberReading business = ReadBusinessNumber(verdict.Input.Text);
     if (!verdict.Input.Truncated && business.Reason == BusinessNumberFault::NotADigit) {
-        verdict.Rule = JudgingRule::BusinessNumber;
-        verdict.Identity.Type = NumberType::BusinessNumber;
-        verdict.Business = business;
+        typed.Rule = JudgingRule::BusinessNumber;
+        typed.Identity.Type = NumberType::BusinessNumber;
+        typed.Business = business;
         return;
     }
-    verdict.Rule = JudgingRule::None;
-    verdict.Identity = {};
+    typed.Rule = JudgingRule::None;
+    typed.Identity = {};
 }
 
 } // namespace
 
 void ReadAsType(LineVerdict& verdict, CheckedType type)
 {
-    verdict.Rule = JudgingRule::Id;
-    verdict.Identity = {};
-    verdict.Business = {};
-    if (type == CheckedType::BusinessNumber)
-        return ReadAsBusinessNumber(verdict);
-    if (type == CheckedType::Id || verdict.Input.Truncated) {
+    if (type == CheckedType::Id) {
+        verdict.Typed.reset();
         verdict.Reading = ReadInputLine(verdict.Input);
-        if (type == CheckedType::Auto)
-            verdict.Rule = JudgingRule::None; // longer than any known type
+        return;
+    }
+    TypedVerdict& typed = verdict.Typed.emplace();
+    if (type == CheckedType::BusinessNumber)
+        return ReadAsBusinessNumber(verdict, typed);
+    if (verdict.Input.Truncated) {
+        verdict.Reading = ReadInputLine(verdict.Input);
+        typed.Rule = JudgingRule::None; // longer than any known type
         return;
     }
     const std::vector<NumberIdentity> found = IdentifyNumber(verdict.Input.Text);
@@ -192,16 +194,16 @@ void ReadAsType(LineVerdict& verdict, CheckedType type)
     });
     if (ruled == found.end()) {
         if (found.empty())
-            return ReadUnknownShape(verdict);
-        verdict.Rule = JudgingRule::None;
-        verdict.Identity = found.front();
+            return ReadUnknownShape(verdict, typed);
+        typed.Rule = JudgingRule::None;
+        typed.Identity = found.front();
         return;
     }
     if (ruled->Type == NumberType::BusinessNumber)
-        ReadAsBusinessNumber(verdict);
+        ReadAsBusinessNumber(verdict, typed);
     else
         verdict.Reading = ReadInputLine(verdict.Input);
-    verdict.Identity = *ruled;
+    typed.Identity = *ruled;
 }
 
 void AppendInputText(std::string& text, const InputLine& line)

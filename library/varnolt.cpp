@@ -157,10 +157,10 @@ bool IsCheckType(int type)
 // that an ID has too share its values.
 std::uint8_t ReasonOf(const LineVerdict& verdict)
 {
-    switch (verdict.Rule) {
+    switch (verdict.Rule()) {
     case JudgingRule::Id: break;
     case JudgingRule::BusinessNumber:
-        switch (verdict.Business.Reason) {
+        switch (verdict.Typed->Business.Reason) {
         case BusinessNumberFault::None: return VARNOLT_REASON_NONE;
         case BusinessNumberFault::WrongLength: return VARNOLT_REASON_WRONG_LENGTH;
         case BusinessNumberFault::NotADigit: return VARNOLT_REASON_NOT_A_DIGIT;
@@ -168,7 +168,7 @@ std::uint8_t ReasonOf(const LineVerdict& verdict)
         }
         break;
     case JudgingRule::None:
-        return verdict.Identity.Type == NumberType::Unknown ? VARNOLT_REASON_UNKNOWN_TYPE : VARNOLT_REASON_OTHER_TYPE;
+        return verdict.Type() == NumberType::Unknown ? VARNOLT_REASON_UNKNOWN_TYPE : VARNOLT_REASON_OTHER_TYPE;
     }
     return static_cast<std::uint8_t>(verdict.Reading.Reason);
 }
@@ -179,10 +179,10 @@ template <typename Result>
 void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
 {
     const StrictReading& reading = verdict.Reading;
-    const bool business = verdict.Rule == JudgingRule::BusinessNumber;
+    const bool business = verdict.Rule() == JudgingRule::BusinessNumber;
     out.valid = verdict.IsValid() ? 1 : 0;
     out.reason = ReasonOf(verdict);
-    out.position = static_cast<std::uint8_t>(business ? verdict.Business.Position : reading.Position);
+    out.position = static_cast<std::uint8_t>(business ? verdict.Typed->Business.Position : reading.Position);
     out.kind = static_cast<std::uint8_t>(reading.Kind);
     out.category = static_cast<std::uint8_t>(reading.Category);
     out.gender = static_cast<std::uint8_t>(reading.Gender);
@@ -194,8 +194,8 @@ void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
     out.number[plain.size()] = '\0';
     if (!withType)
         return;
-    out.type = static_cast<std::uint8_t>(verdict.Identity.Type);
-    out.only_since_2023 = business && verdict.IsValid() && verdict.Business.OnlySince2023 ? 1 : 0;
+    out.type = static_cast<std::uint8_t>(verdict.Type());
+    out.only_since_2023 = business && verdict.IsValid() && verdict.Typed->Business.OnlySince2023 ? 1 : 0;
     std::memset(out.reserved, 0, sizeof out.reserved);
 }
 
@@ -325,13 +325,14 @@ bool TypedVerdictOf(const varnolt_line& line, LineVerdict& verdict)
 {
     if (line.type > VARNOLT_TYPE_MAINLAND_IDENTITY_CARD || line.only_since_2023 > 1)
         return false;
-    verdict.Identity.Type = static_cast<NumberType>(line.type);
+    TypedVerdict& typed = verdict.Typed.emplace();
+    typed.Identity.Type = static_cast<NumberType>(line.type);
     if (line.type == VARNOLT_TYPE_BUSINESS_NUMBER) {
-        verdict.Rule = JudgingRule::BusinessNumber;
-        return BusinessReadingOf(line, verdict.Business);
+        typed.Rule = JudgingRule::BusinessNumber;
+        return BusinessReadingOf(line, typed.Business);
     }
     if (line.reason == VARNOLT_REASON_OTHER_TYPE || line.reason == VARNOLT_REASON_UNKNOWN_TYPE) {
-        verdict.Rule = JudgingRule::None;
+        typed.Rule = JudgingRule::None;
         const bool typeFits = line.reason == VARNOLT_REASON_OTHER_TYPE ? line.type != 0 && !IsIdType(line.type)
                                                                        : line.type == 0;
         return typeFits && line.valid == 0 && line.position == 0 && line.number[0] == '\0'

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ enum class JudgingRule : std::uint8_t {
     None, // a type with no rule of ours, or no known type at all: never valid
 };
 
+// What a check by type adds to a line's verdict: which type the line was
+// judged as (unknown when its shape told none) and which rule judged it.
+struct TypedVerdict {
+    JudgingRule Rule = JudgingRule::Id;
+    NumberIdentity Identity{};
+    BusinessNumberReading Business{}; // under the business-number rule
+};
+
 // What a check found on one line, or on the chosen field of one row.
 struct LineVerdict {
     std::uint64_t LineNumber = 0; // the file's own, blank lines counted
@@ -47,24 +56,28 @@ struct LineVerdict {
     RowState Row = RowState::Read;
     std::uint64_t Record = 0;      // in column mode, the row's number as a spreadsheet counts it
     std::uint64_t DuplicateOf = 0; // the line where the same number came first in the input, or 0
-    // A check by type says which type the line was judged as (unknown
-    // when its shape told none) and which rule judged it; a check of IDs
-    // leaves them as they are.
-    JudgingRule Rule = JudgingRule::Id;
-    NumberIdentity Identity{};
-    BusinessNumberReading Business{}; // under the business-number rule
+    // Only a check by type has one: a check of IDs, line after line of a
+    // long list, neither makes nor asks it.
+    std::optional<TypedVerdict> Typed{};
+
+    JudgingRule Rule() const { return Typed ? Typed->Rule : JudgingRule::Id; }
+
+    // The type the line was judged as; unknown in a check of IDs.
+    NumberType Type() const { return Typed ? Typed->Identity.Type : NumberType::Unknown; }
 
     bool IsValid() const
     {
-        return Row == RowState::Read
-            && (Rule == JudgingRule::Id ? Reading.IsValid()
-                                        : Rule == JudgingRule::BusinessNumber && Business.IsValid());
+        if (Row != RowState::Read)
+            return false;
+        if (!Typed || Typed->Rule == JudgingRule::Id)
+            return Reading.IsValid();
+        return Typed->Rule == JudgingRule::BusinessNumber && Typed->Business.IsValid();
     }
 
     // The number in its plain form, once valid.
     std::string_view PlainNumber() const
     {
-        return Rule == JudgingRule::BusinessNumber ? Business.PlainNumber() : Reading.PlainNumber();
+        return Rule() == JudgingRule::BusinessNumber ? Typed->Business.PlainNumber() : Reading.PlainNumber();
     }
 };
 
