@@ -62,7 +62,7 @@ std::size_t TrailingBlankLength(std::string_view text)
 // lie between 0 and 9; for any other byte one of them has its top bit set.
 // A borrow between bytes can only start at a byte that is not a digit, and
 // the first such byte is caught before any borrow reaches it.
-// Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 181 with a loop over the bytes (callgrind): 15%.
+// Gain: BM_ReadIdNumberStrictly/Valid, 136 instructions a call, 166 with a loop over the bytes (callgrind): 18%.
 bool AreEightDigits(const char* text)
 {
     static_assert(DigitCount == sizeof(std::uint64_t));
@@ -139,7 +139,7 @@ constexpr char OtherCharacter = '\x80';
 
 // Whether a text of ten bytes is all ASCII, so that each byte is a
 // character: two overlapping words of eight bytes, tested for a top bit.
-// Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 173 with a loop over the bytes (callgrind): 11%.
+// Gain: BM_ReadIdNumberStrictly/Valid, 136 instructions a call, 157 with a loop over the bytes (callgrind): 13%.
 bool IsTenAsciiBytes(std::string_view text)
 {
     static_assert(IdNumberLength >= 8 && IdNumberLength <= 16);
@@ -242,7 +242,7 @@ StrictReading ReadIdNumberStrictly(std::string_view text)
 StrictReading ReadTrimmedIdNumberStrictly(std::string_view trimmed)
 {
     // Nearly every line of a list is ten ASCII bytes, read where they lie.
-    // Gain: BM_ReadIdNumberStrictly/Valid, 154 instructions a call, 264 when every text is folded (callgrind): 42%.
+    // Gain: BM_ReadIdNumberStrictly/Valid, 136 instructions a call, 246 when every text is folded (callgrind): 45%.
     StrictReading result;
     std::array<char, IdNumberLength> folded;
     const bool asIs = trimmed.size() == IdNumberLength && IsTenAsciiBytes(trimmed);
