@@ -196,7 +196,7 @@ public:
         // A valid number typed in ten bytes is ten ASCII letters and
         // digits, with nothing to escape or pad: most lines of a long list
         // are such, and their line is put together right in the output.
-        // Gain: 49% of a line of check (375 instructions against 736
+        // Gain: 50% of a line of check (381 instructions against 765
         // without it, scripts/bench-instructions, 18 December 2026).
         if (verdict.IsValid() && verdict.Input.Text.size() == IdNumberLength && verdict.DuplicateOf == 0) {
             const std::string& columns = ValidColumns(verdict);
@@ -252,8 +252,8 @@ private:
 
     // The columns after a valid number depend on its region, kind, gender
     // and category alone, and a list repeats few of those: each one's are
-    // made once, when first needed. Gain: 64% of a line of check (375
-    // instructions against 1,031 made afresh, scripts/bench-instructions,
+    // made once, when first needed. Gain: 63% of a line of check (381
+    // instructions against 1,040 made afresh, scripts/bench-instructions,
     // 18 December 2026).
     const std::string& ValidColumns(const LineVerdict& verdict)
     {
