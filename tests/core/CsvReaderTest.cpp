@@ -68,6 +68,8 @@ const CsvCase csvCases[] = {
     {"CrLfInsideQuotesIsTheFieldsOwn", "\"a\r\nb\",x\r\n", ',', 1, {"1:2:[x]:a\r\nb|x"}},
     {"LoneCrEndsARow", "a\rb,x\r\rc,y", ',', 1, {"1:1:[]:a", "2:2:[x]:b|x", "3:blank", "4:2:[y]:c|y"}},
     {"LoneCrInsideQuotesIsTheFieldsOwnAndALine", "\"a\rb\",x\rc,y\r", ',', 1, {"1:2:[x]:a\rb|x", "3:2:[y]:c|y"}},
+    {"TextBetweenCrAndLfInsideQuotesMakesThemTwoLines", "\"a\rb\nc\",x\nd,y\n", ',', 1,
+     {"1:2:[x]:a\rb\nc|x", "4:2:[y]:d|y"}},
     {"RowTooShortHasNoChosenField", "only\nx,y\n", ',', 1, {"1:1:[]:only", "2:2:[y]:x|y"}},
     {"EmptyAndBlankLinesAreBlankRows", "\n  \t\n\r\na,b\n", ',', 1, {"1:blank", "2:blank", "3:blank", "4:2:[b]:a|b"}},
     {"EmptyFieldsAreNoBlankRow", ",\n", ',', 0, {"1:2:[]:|"}},
