@@ -317,7 +317,9 @@ std::size_t NumberStream::StartOfHeldRun(std::size_t limit) const
 // is left for Emit.
 void NumberStream::Search(std::string_view text, std::size_t begin, std::size_t end, std::size_t cut)
 {
-    for (FoundNumber found : FindNumbers(text.substr(begin, end - begin))) {
+    NumberScanner scanner(text.substr(begin, end - begin));
+    FoundNumber found;
+    while (scanner.Next(found)) {
         found.Offset += begin;
         if (found.Offset + found.Length > cut)
             break;

@@ -125,15 +125,15 @@ std::string Pseudonymizer::Original(std::string_view pseudonym, const StrictRead
 
 std::string Pseudonymizer::PseudonymizeText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string_view number, const FoundNumber& found) {
-        return Pseudonym(number, found.Reading);
+    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string& result, std::string_view number, const FoundNumber& found) {
+        result += Pseudonym(number, found.Reading);
     });
 }
 
 std::string Pseudonymizer::RestoreText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string_view number, const FoundNumber& found) {
-        return Original(number, found.Reading);
+    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string& result, std::string_view number, const FoundNumber& found) {
+        result += Original(number, found.Reading);
     });
 }
 
