@@ -325,11 +325,18 @@ void NumberStream::Search(std::string_view text, std::size_t begin, std::size_t 
             break;
         if (countPlaces_)
             CountPlaces(found.Offset);
-        std::optional<std::string> replacement = onNumber_(found.In(text), found, place_);
-        if (!replacement)
-            continue;
+        // Bytes before the number are handed back first, so that a
+        // replacement in UTF-8 may be appended to them as it is made.
         Emit(found.Offset);
-        EmitReplacement(*replacement);
+        if (*encoding_ == Encoding::Utf8) {
+            if (!onNumber_(found.In(text), found, place_, output_))
+                continue;
+        } else {
+            replacement_.clear();
+            if (!onNumber_(found.In(text), found, place_, replacement_))
+                continue;
+            EmitReplacement(replacement_);
+        }
         emitted_ = found.Offset + found.Length;
     }
 }
