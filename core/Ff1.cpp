@@ -57,6 +57,12 @@ void PutBigEndian(std::uint64_t value, std::uint8_t* bytes, std::size_t count)
     }
 }
 
+std::uint64_t LoadBigEndian32(const std::uint8_t* bytes)
+{
+    return (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) | (std::uint64_t{bytes[2]} << 8)
+        | std::uint64_t{bytes[3]};
+}
+
 } // namespace
 
 Ff1::Ff1(std::span<const std::uint8_t> key, std::uint32_t radix) : cipher_(key), radix_(radix)
@@ -73,6 +79,24 @@ bool Ff1::TakesLength(std::size_t length) const
     for (std::size_t i = 0; i < length && domain < MinDomain; ++i)
         domain *= radix_;
     return domain >= MinDomain;
+}
+
+// P of the standard: the radix, the lengths and the rounds, the same for
+// every string of one length under tweaks of one length.
+Aes::Block Ff1::FirstBlock(std::size_t length, std::size_t tweakLength) const
+{
+    Aes::Block p{1, 2, 1};
+    PutBigEndian(radix_, p.data() + 3, 3);
+    p[6] = 10;
+    p[7] = static_cast<std::uint8_t>(length / 2 % 256);
+    PutBigEndian(length, p.data() + 8, 4);
+    PutBigEndian(tweakLength, p.data() + 12, 4);
+    return p;
+}
+
+void Ff1::Prepare(std::size_t length, std::size_t tweakLength)
+{
+    prepared_ = Prepared{length, tweakLength, cipher_.Encrypt(FirstBlock(length, tweakLength))};
 }
 
 void Ff1::Encrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const
@@ -110,13 +134,8 @@ void Ff1::Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> t
     const std::size_t b = (bits + 7) / 8;
     const std::size_t d = 4 * ((b + 3) / 4) + 4; // at most 12, so S is R alone
 
-    Aes::Block p{1, 2, 1};
-    PutBigEndian(radix_, p.data() + 3, 3);
-    p[6] = 10;
-    p[7] = static_cast<std::uint8_t>(u % 256);
-    PutBigEndian(n, p.data() + 8, 4);
-    PutBigEndian(tweak.size(), p.data() + 12, 4);
-    const Aes::Block afterP = cipher_.Encrypt(p);
+    const bool prepared = prepared_ && prepared_->Length == n && prepared_->TweakLength == tweak.size();
+    const Aes::Block afterP = prepared ? prepared_->Encrypted : cipher_.Encrypt(FirstBlock(n, tweak.size()));
 
     // Q = T || 0^((-t-b-1) mod 16) || i || NUM(B) as b bytes. All but its
     // last block are the tweak and zeros, the same in every round.
@@ -147,9 +166,17 @@ void Ff1::Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> t
         r = cipher_.Encrypt(r);
 
         const std::uint64_t modulus = i % 2 == 0 ? modulusU : modulusV;
-        std::uint64_t y = 0; // NUM(S) mod radix^m, byte by byte
-        for (std::size_t j = 0; j < d; ++j)
-            y = (y * 256 + r[j]) % modulus;
+        // NUM(S) mod radix^m, taken a word at a time when the remainder
+        // leaves room for one, as it does for short strings: a division is
+        // slow, and byte by byte would take d of them a round.
+        std::uint64_t y = 0;
+        if (modulus <= std::uint64_t{1} << 32) {
+            for (std::size_t j = 0; j < d; j += 4)
+                y = ((y << 32) | LoadBigEndian32(r.data() + j)) % modulus;
+        } else {
+            for (std::size_t j = 0; j < d; ++j)
+                y = (y * 256 + r[j]) % modulus;
+        }
         if (decrypt) {
             const std::uint64_t c = (bValue + modulus - y) % modulus;
             bValue = a;

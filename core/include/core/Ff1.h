@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace idcard {
@@ -30,11 +31,26 @@ public:
     void Encrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const;
     void Decrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const;
 
+    // Encrypts once, for strings of this many numerals and tweaks of this
+    // many bytes, the first block that every round of every such string
+    // begins with, so that each of their rounds then takes one block
+    // instead of two. Strings and tweaks of other lengths work as before.
+    void Prepare(std::size_t length, std::size_t tweakLength);
+
 private:
     void Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak, bool decrypt) const;
+    Aes::Block FirstBlock(std::size_t length, std::size_t tweakLength) const;
+
+    // The first block encrypted, for the lengths Prepare was given.
+    struct Prepared {
+        std::size_t Length;
+        std::size_t TweakLength;
+        Aes::Block Encrypted;
+    };
 
     Aes cipher_;
     std::uint32_t radix_;
+    std::optional<Prepared> prepared_;
 };
 
 } // namespace idcard
