@@ -57,12 +57,6 @@ void PutBigEndian(std::uint64_t value, std::uint8_t* bytes, std::size_t count)
     }
 }
 
-std::uint64_t LoadBigEndian32(const std::uint8_t* bytes)
-{
-    return (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) | (std::uint64_t{bytes[2]} << 8)
-        | std::uint64_t{bytes[3]};
-}
-
 } // namespace
 
 Ff1::Ff1(std::span<const std::uint8_t> key, std::uint32_t radix) : cipher_(key), radix_(radix)
@@ -166,17 +160,9 @@ void Ff1::Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> t
         r = cipher_.Encrypt(r);
 
         const std::uint64_t modulus = i % 2 == 0 ? modulusU : modulusV;
-        // NUM(S) mod radix^m, taken a word at a time when the remainder
-        // leaves room for one, as it does for short strings: a division is
-        // slow, and byte by byte would take d of them a round.
-        std::uint64_t y = 0;
-        if (modulus <= std::uint64_t{1} << 32) {
-            for (std::size_t j = 0; j < d; j += 4)
-                y = ((y << 32) | LoadBigEndian32(r.data() + j)) % modulus;
-        } else {
-            for (std::size_t j = 0; j < d; ++j)
-                y = (y * 256 + r[j]) % modulus;
-        }
+        std::uint64_t y = 0; // NUM(S) mod radix^m, byte by byte
+        for (std::size_t j = 0; j < d; ++j)
+            y = (y * 256 + r[j]) % modulus;
         if (decrypt) {
             const std::uint64_t c = (bValue + modulus - y) % modulus;
             bValue = a;
