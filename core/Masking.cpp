@@ -44,9 +44,10 @@ std::string MaskNumber(std::string_view number, const MaskRule& rule)
 
 std::string MaskNumbers(std::string_view text, const MaskRule& rule)
 {
-    return ReplaceNumbers(text, rule.ValidOnly, [&rule](std::string& masked, std::string_view number, const FoundNumber&) {
-        AppendMaskedNumber(masked, number, rule);
-    });
+    return ReplaceNumbers(text, rule.ValidOnly,
+                          [&rule](std::string& masked, std::string_view number, const FoundNumber&) {
+                              AppendMaskedNumber(masked, number, rule);
+                          });
 }
 
 } // namespace idcard

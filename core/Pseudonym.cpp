@@ -61,7 +61,7 @@ std::uint64_t Permute(const Ff1& permutation, std::uint64_t domain, std::uint32_
 {
     do {
         std::array<std::uint32_t, NumeralCount> numerals{static_cast<std::uint32_t>(value / radix),
-                                              static_cast<std::uint32_t>(value % radix)};
+                                                         static_cast<std::uint32_t>(value % radix)};
         if (restore)
             permutation.Decrypt(numerals, tweak);
         else
@@ -131,16 +131,18 @@ std::string Pseudonymizer::Original(std::string_view pseudonym, const StrictRead
 
 std::string Pseudonymizer::PseudonymizeText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string& result, std::string_view number, const FoundNumber& found) {
-        result += Pseudonym(number, found.Reading);
-    });
+    return ReplaceNumbers(text, rule_.ValidOnly,
+                          [this](std::string& result, std::string_view number, const FoundNumber& found) {
+                              result += Pseudonym(number, found.Reading);
+                          });
 }
 
 std::string Pseudonymizer::RestoreText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string& result, std::string_view number, const FoundNumber& found) {
-        result += Original(number, found.Reading);
-    });
+    return ReplaceNumbers(text, rule_.ValidOnly,
+                          [this](std::string& result, std::string_view number, const FoundNumber& found) {
+                              result += Original(number, found.Reading);
+                          });
 }
 
 std::string Pseudonymizer::Transform(std::string_view number, const StrictReading& reading, bool restore) const

@@ -32,9 +32,9 @@ public:
     void Decrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const;
 
     // Encrypts once, for strings of this many numerals and tweaks of this
-    // many bytes, the first block that every round of every such string
-    // begins with, so that each of their rounds then takes one block
-    // instead of two. Strings and tweaks of other lengths work as before.
+    // many bytes, the first block that the rounds of every such string
+    // begin from, so that encrypting one takes its rounds' blocks alone.
+    // Strings and tweaks of other lengths work as before.
     void Prepare(std::size_t length, std::size_t tweakLength);
 
 private:
