@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { webBuild } from './support.mjs';
 
 test('the FIPS-197 and SP 800-38G vectors pass in WebAssembly', () => {
-    const program = path.join(webBuild, 'core-vectors.js');
+    const program = path.join(webBuild, '../tests/core/core-vectors.js');
     assert.ok(existsSync(program), `no ${program}: build the wasm preset`);
     const run = spawnSync(process.execPath, [program], { encoding: 'utf8' });
     assert.equal(run.status, 0, run.stdout + run.stderr);
