@@ -770,8 +770,11 @@ describe('privacy and reach', () => {
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         const own = origin(pageServer);
         assert.deepEqual(requests.filter((url) => !url.startsWith(`${own}/`) && !url.startsWith('blob:')), []);
-        // The worker is the page's own script again.
-        assert.deepEqual(requests.map((url) => new URL(url).pathname).sort(), ['/', '/page.css', '/page.js', '/page.js']);
+        // The workers (the one that checked and the one made ready for the
+        // next list) are the page's own script again.
+        const paths = requests.map((url) => new URL(url).pathname);
+        assert.deepEqual([...new Set(paths)].sort(), ['/', '/page.css', '/page.js']);
+        assert.ok(paths.filter((pathname) => pathname === '/page.js').length >= 2, paths.join(' '));
 
         const away = origin(elsewhere);
         const outcome = await page.evaluate(async (address) => {
@@ -812,9 +815,9 @@ describe('privacy and reach', () => {
         await page.getByLabel('清單', { exact: true }).fill(`${number}\nA123\n`);
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         assert.equal(await page.getByRole('status').filter({ hasText: '個號碼' }).textContent(), '共 2 個號碼：正確 1 個，錯誤 1 個');
-        // The worker is made from the page's own script, as a blob.
+        // The workers are made from the page's own script, as one blob.
         assert.deepEqual(requests.slice(0, 1), [url]);
-        assert.deepEqual(requests.slice(1).map((address) => new URL(address).protocol), ['blob:']);
+        assert.deepEqual([...new Set(requests.slice(1))].map((address) => new URL(address).protocol), ['blob:']);
         assert.deepEqual(errors, []);
     });
 
