@@ -140,7 +140,8 @@ function verdictOf(v, text) {
 function unreadableText(error) {
     if (/lone surrogate/.test(error.message))
         return '文字裡有無法讀取的字元（不成對的代理字元），請重新輸入或貼上';
-    if (error instanceof RangeError)
+    // By name: an error that a worker reports arrives as its name and message.
+    if (error.name === 'RangeError')
         return '文字太長了';
     return error.message;
 }
@@ -243,6 +244,16 @@ async function start() {
 // a piece at a time, while the page stays free; the page keeps only the
 // counts and the rows on screen, and asks the worker for any other page
 // of rows, or for the CSV, when the reader wants them.
+// Served, a worker is the page's own script file; the single file has no
+// file to point at, so its inline script becomes a blob, made once.
+let workerAddress = null;
+function newWorker() {
+    if (ownScript.src)
+        return new Worker(ownScript.src);
+    workerAddress ??= URL.createObjectURL(new Blob([ownScript.textContent], { type: 'text/javascript' }));
+    return new Worker(workerAddress);
+}
+
 function setUpList($, v) {
     const list = $('list');
     const chooser = $('file');
@@ -270,7 +281,6 @@ function setUpList($, v) {
     const encodingChoice = $('encoding');
 
     let worker = null;
-    let workerAddress = null;
     let checked = null; // the finished check: its name and counts
     let shownPage = 0;
     let saving = false;
@@ -279,14 +289,6 @@ function setUpList($, v) {
     // table, the delimiter found; a choice of column reads it again.
     let current = null;
 
-    // Served, the worker is the page's own script file; the single file
-    // has no file to point at, so its inline script becomes a blob.
-    const newWorker = () => {
-        if (ownScript.src)
-            return new Worker(ownScript.src);
-        workerAddress ??= URL.createObjectURL(new Blob([ownScript.textContent], { type: 'text/javascript' }));
-        return new Worker(workerAddress);
-    };
 
     // A worker made ahead of need has its module loaded by the time a list
     // comes, so the list is read at once; one is made when the page has
@@ -547,7 +549,8 @@ function setUpMask($, v) {
         keepLast.add(new Option(String(keep), String(keep), false, keep === 0));
     }
 
-    let file = null; // { name, bytes } of the file taken, until the box is typed in
+    let file = null; // the file taken, until the box is typed in
+    let masker = null; // the worker masking it
     let masked = null; // { name, blob } to download
     let address = null;
 
@@ -555,28 +558,49 @@ function setUpMask($, v) {
     const say = (text) => {
         summary.textContent = text;
     };
+    const sayFailed = ({ name, message }) => {
+        say(name === 'TypeError' && !/lone surrogate/.test(message) ? '無法遮蔽：檔案的 UTF-16 有誤'
+            : `無法遮蔽：${unreadableText({ message, name })}`);
+    };
 
-    const maskFile = ({ name, bytes }) => {
-        const encoding = encodingOf(bytes);
-        if (encoding !== 'utf-8') {
-            const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
-            const out = v.mask(text, options());
-            return { text: out, count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
-        }
-        const out = v.mask(bytes, options());
-        let note = '';
-        try {
-            new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-        } catch {
-            note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
-        }
-        const text = new TextDecoder().decode(out);
-        return { text, count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
+    const show = (done) => {
+        const name = file === null ? '遮蔽.txt' : file.name.replace(/(\.[^.]*)?$/, '-遮蔽$1');
+        masked = { name, blob: new Blob([done.bytes], { type: 'application/octet-stream' }) };
+        output.value = done.text.length > PreviewLength ? `${done.text.slice(0, PreviewLength)}\n…` : done.text;
+        result.hidden = false;
+        const counted = done.count === 0 ? '沒有找到要遮蔽的號碼' : `遮蔽了 ${done.count} 個號碼`;
+        const where = file === null ? '' : `${file.name}：`;
+        say(`${where}${counted}。${done.note ?? ''}`);
+    };
+
+    // A file is masked in a worker of its own, so that the page answers
+    // while a large one is read; a pasted text is at hand already.
+    const maskInWorker = (keep) => {
+        say('遮蔽中…');
+        const taken = file;
+        masker = newWorker();
+        masker.addEventListener('message', ({ data }) => {
+            masker.terminate();
+            masker = null;
+            if (data.type === 'failed')
+                sayFailed(data);
+            else if (file === taken)
+                show(data);
+        });
+        masker.addEventListener('error', (event) => {
+            event.preventDefault();
+            masker?.terminate();
+            masker = null;
+            say(`無法遮蔽：${event.message || '遮蔽的程式停了下來'}`);
+        });
+        masker.postMessage({ type: 'mask', file: taken, options: keep });
     };
 
     const run = () => {
         result.hidden = true;
         masked = null;
+        masker?.terminate();
+        masker = null;
         const keep = options();
         if (keep.keepFirst + keep.keepLast >= 10) {
             say('前面和後面保留的字數加起來要少於 10，才遮得到東西');
@@ -587,30 +611,20 @@ function setUpMask($, v) {
             input.focus();
             return;
         }
-        let done;
-        try {
-            if (file !== null) {
-                done = maskFile(file);
-            } else {
-                const text = v.mask(input.value, keep);
-                done = { text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) };
-            }
-        } catch (error) {
-            say(error instanceof TypeError && !/lone surrogate/.test(error.message) ? '無法遮蔽：檔案的 UTF-16 有誤' : `無法遮蔽：${unreadableText(error)}`);
+        if (file !== null) {
+            maskInWorker(keep);
             return;
         }
-        const name = file === null ? '遮蔽.txt' : file.name.replace(/(\.[^.]*)?$/, '-遮蔽$1');
-        masked = { name, blob: new Blob([done.bytes], { type: 'application/octet-stream' }) };
-        const shown = done.text.length > PreviewLength ? `${done.text.slice(0, PreviewLength)}\n…` : done.text;
-        output.value = shown;
-        result.hidden = false;
-        const counted = done.count === 0 ? '沒有找到要遮蔽的號碼' : `遮蔽了 ${done.count} 個號碼`;
-        const where = file === null ? '' : `${file.name}：`;
-        say(`${where}${counted}。${done.note ?? ''}`);
+        try {
+            const text = v.mask(input.value, keep);
+            show({ text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) });
+        } catch (error) {
+            sayFailed(error);
+        }
     };
 
-    const take = async (chosen) => {
-        file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()) };
+    const take = (chosen) => {
+        file = chosen;
         input.value = '';
         run();
     };
@@ -641,6 +655,30 @@ function setUpMask($, v) {
         link.download = masked.name;
         link.click();
     });
+}
+
+// A file's bytes masked as the companion masks them: a file in UTF-16
+// (told by its mark) as its text, written back in its own order; any
+// other as its bytes, so that one that is not UTF-8 (a Big5 file) keeps
+// every byte but the numbers'. The text shown is cut to what the box
+// shows, so that a large file's is never whole in a message.
+function maskedFile(v, bytes, options) {
+    const encoding = encodingOf(bytes);
+    const preview = (text) => text.slice(0, PreviewLength + 1);
+    if (encoding !== 'utf-8') {
+        const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
+        const out = v.mask(text, options);
+        return { text: preview(out), count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
+    }
+    const out = v.mask(bytes, options);
+    let note = '';
+    try {
+        new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+        note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
+    }
+    const text = new TextDecoder().decode(out);
+    return { text: preview(text), count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
 }
 
 // How many numbers a mask hid, from the text before and after: each
@@ -1047,7 +1085,12 @@ function startWorker() {
         return checkFile(v, { file, name, encoding, markSize, table: { column: found.column, header: found.header, delimiter } });
     };
 
-    const tasks = { check, rows: rowsOf, csv };
+    const mask = async (v, { file, options }) => {
+        const done = maskedFile(v, new Uint8Array(await file.arrayBuffer()), options);
+        postMessage({ type: 'masked', ...done }, [done.bytes.buffer]);
+    };
+
+    const tasks = { check, rows: rowsOf, csv, mask };
     self.addEventListener('message', ({ data }) => {
         if (data.type === 'cancel') {
             cancelled = true;
@@ -1055,7 +1098,7 @@ function startWorker() {
         }
         loaded.then((v) => tasks[data.type](v, data)).catch((error) => {
             if (!(error instanceof Cancelled))
-                postMessage({ type: 'failed', message: error.message });
+                postMessage({ type: 'failed', message: error.message, name: error.name });
         });
     });
 }

@@ -760,6 +760,23 @@ describe('masking', () => {
         assert.match(await part.getByRole('status').textContent(), /不是 UTF-8（可能是 Big5）/);
         assert.deepEqual(errors, []);
     });
+
+    test('a large file is masked in a worker: the page answers meanwhile, and the bytes are the companion\'s', async (t) => {
+        const { page, errors } = await openPage(t);
+        const part = masking(page);
+        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-mask-'));
+        t.after(() => rmSync(folder, { recursive: true }));
+        const file = path.join(folder, 'large.txt');
+        writeFileSync(file, text.repeat(500_000));
+        await part.getByLabel('或選擇檔案').setInputFiles(file);
+        await generate(page, { region: '台東縣(V)', gender: '女', count: 1 });
+        assert.match(await verdict(page).textContent(), /^已產生 V2/);
+        assert.equal(await part.getByRole('status').textContent(), '遮蔽中…', 'the file was masked before the click was answered');
+        await part.getByRole('status').filter({ hasText: 'large.txt' }).waitFor({ timeout: 120_000 });
+        assert.equal(await part.getByRole('status').textContent(), `large.txt：遮蔽了 ${3 * 500_000} 個號碼。`);
+        assert.ok(Buffer.from(runCompanion(['mask', file])).equals((await save(page)).bytes));
+        assert.deepEqual(errors, []);
+    });
 });
 
 describe('privacy and reach', () => {
