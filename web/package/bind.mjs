@@ -442,6 +442,7 @@ export function bind(module) {
     // lineOffset is added to every line's number: a list checked in
     // pieces reports each piece's lines as the whole list numbers them.
     const toCsv = (lines, { file = '-', lineOffset = 0, typed } = {}) => {
+        requireExport('_varnolt_format_line', 'toCsv');
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
         if (!Number.isSafeInteger(lineOffset))
