@@ -870,7 +870,11 @@ export function bind(module) {
             throw error;
         }
         const counts = { lines: 0, valid: 0, wrong: 0 };
-        let reportParts = [];
+        // The report's bytes since it was last taken, in one buffer reused
+        // from call to call: a fresh array for each call's rows cost the
+        // browser more than writing them.
+        let reportBuffer = new Uint8Array(0);
+        let reportUsed = 0;
         let given = 0; // bytes handed to the state before the current call
         const [LineAt, StartAt, LengthAt, ValidAt, CutAt, NumberAt, ReasonAt, PositionAt, KindAt, CategoryAt, RegionAt,
             GenderAt, ExpectedAt, TypeAt, OnlySince2023At] = ['line', 'input_start', 'input_length', 'valid', 'cut',
@@ -884,8 +888,13 @@ export function bind(module) {
             if (report) {
                 const at = m._varnolt_lines_report_text(state, lengthAt);
                 const length = unsignedWords()[lengthAt >> 2];
-                if (length > 0)
-                    reportParts.push(bytes().slice(at, at + length));
+                if (reportUsed + length > reportBuffer.length) {
+                    const grown = new Uint8Array(Math.max(reportBuffer.length * 2, reportUsed + length));
+                    grown.set(reportBuffer.subarray(0, reportUsed));
+                    reportBuffer = grown;
+                }
+                reportBuffer.set(bytes().subarray(at, at + length), reportUsed);
+                reportUsed += length;
             }
             // Making a text printable may grow the memory: the view is
             // taken afresh after it.
@@ -977,17 +986,14 @@ export function bind(module) {
                 giveBack();
                 return records;
             },
-            // The report's UTF-8 bytes written since it was last taken.
+            // The report's UTF-8 bytes written since it was last taken: a
+            // view of the reader's own buffer, which the next read or
+            // finish writes over, so that a large report costs no fresh
+            // memory a piece; copy it (a Blob does) to keep it.
             takeReport() {
-                const parts = reportParts;
-                reportParts = [];
-                const whole = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-                let at = 0;
-                for (const part of parts) {
-                    whole.set(part, at);
-                    at += part.length;
-                }
-                return whole;
+                const taken = reportBuffer.subarray(0, reportUsed);
+                reportUsed = 0;
+                return taken;
             },
             release: giveBack,
             // The non-blank lines read so far: all, valid and wrong.

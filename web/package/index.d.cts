@@ -203,7 +203,10 @@ export interface ListReader {
     finish(options?: { only?: 'all' | 'wrong' | 'none' }): LineReading[];
     /** The non-blank lines read so far. */
     readonly counts: { lines: number; valid: number; wrong: number };
-    /** The report's UTF-8 bytes written since the last call, the heading row first. */
+    /**
+     * The report's UTF-8 bytes written since the last call, the heading row first: a view of the
+     * reader's own buffer, which the next read() or finish() writes over; copy it (a Blob does) to keep it.
+     */
     takeReport(): Uint8Array;
     /** Gives the reader's memory back unfinished; finish and a second call do too. */
     release(): void;

@@ -1063,7 +1063,9 @@ function startWorker() {
         cancelled = false;
         const parts = [new Uint8Array([0xEF, 0xBB, 0xBF])];
         await readFile(v, { ...list, report: true }, { only: () => 'none', use: (read, reader, end) => {
-            parts.push(reader.takeReport());
+            // A list reader's bytes are its own buffer's, written over by
+            // the next slice: the Blob keeps a copy.
+            parts.push(new Blob([reader.takeReport()]));
             postMessage({ type: 'progress', done: end, size: list.file.size });
         } });
         postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });

@@ -205,10 +205,10 @@ describe('readLines and toCsv', () => {
                 const report = [];
                 for (let at = 0; at < bytes.length; at += size) {
                     lines.push(...reader.read(bytes.subarray(at, at + size)));
-                    report.push(reader.takeReport());
+                    report.push(Buffer.from(reader.takeReport()));
                 }
                 lines.push(...reader.finish());
-                report.push(reader.takeReport());
+                report.push(Buffer.from(reader.takeReport()));
                 assert.deepEqual(lines, whole, `pieces of ${size}`);
                 assert.equal(Buffer.concat(report).toString('utf8'), theirs.toString('utf8'), `pieces of ${size}`);
             }
