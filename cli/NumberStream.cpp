@@ -317,17 +317,26 @@ std::size_t NumberStream::StartOfHeldRun(std::size_t limit) const
 // is left for Emit.
 void NumberStream::Search(std::string_view text, std::size_t begin, std::size_t end, std::size_t cut)
 {
-    for (FoundNumber found : FindNumbers(text.substr(begin, end - begin))) {
+    NumberScanner scanner(text.substr(begin, end - begin));
+    FoundNumber found;
+    while (scanner.Next(found)) {
         found.Offset += begin;
         if (found.Offset + found.Length > cut)
             break;
         if (countPlaces_)
             CountPlaces(found.Offset);
-        std::optional<std::string> replacement = onNumber_(found.In(text), found, place_);
-        if (!replacement)
-            continue;
+        // Bytes before the number are handed back first, so that a
+        // replacement in UTF-8 may be appended to them as it is made.
         Emit(found.Offset);
-        EmitReplacement(*replacement);
+        if (*encoding_ == Encoding::Utf8) {
+            if (!onNumber_(found.In(text), found, place_, output_))
+                continue;
+        } else {
+            replacement_.clear();
+            if (!onNumber_(found.In(text), found, place_, replacement_))
+                continue;
+            EmitReplacement(replacement_);
+        }
         emitted_ = found.Offset + found.Length;
     }
 }

@@ -47,10 +47,13 @@ struct ColumnSearch {
 // that the next one may still make part of a number is held back.
 class NumberStream {
 public:
-    // The replacement of a number (UTF-8, made of the characters a number
-    // or its mask is written in), or nothing to keep it as it is.
-    using OnNumber = std::function<std::optional<std::string>(std::string_view number, const FoundNumber& found,
-                                                              const NumberPlace& place)>;
+    // Appends the replacement of a number to replacement (UTF-8, made of
+    // the characters a number or its mask is written in) and returns true,
+    // or returns false, having appended nothing, to keep it as it is. An
+    // appended replacement may go straight into the output, so that
+    // changing a number builds no string of its own.
+    using OnNumber = std::function<bool(std::string_view number, const FoundNumber& found, const NumberPlace& place,
+                                        std::string& replacement)>;
     using OnBytes = std::function<void(std::string_view bytes)>;
 
     // countPlaces: work out each number's place, which only a report needs.
@@ -109,6 +112,7 @@ private:
     NumberPlace place_;           // of the character at counted_
     std::size_t counted_ = 0;
     std::string output_;
+    std::string replacement_; // for an input not in UTF-8, before it is written in the input's encoding
 
     // With a column to look in:
     std::optional<ColumnSearch> column_;

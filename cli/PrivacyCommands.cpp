@@ -356,9 +356,9 @@ ExitStatus Find(const FindOptions& options, OutputBuffer& output)
         return NumberStream(
             options.Inputs.Encoding, true,
             [&, prefix](std::string_view number, const FoundNumber& found,
-                        const NumberPlace& place) -> std::optional<std::string> {
+                        const NumberPlace& place, std::string&) {
                 if (!IsCovered(found, options.ValidOnly))
-                    return std::nullopt;
+                    return false;
                 any = true;
                 const bool valid = found.Reading.IsValid();
                 const ValueNames& kind = NamesOf(found.Reading.Kind);
@@ -394,7 +394,7 @@ ExitStatus Find(const FindOptions& options, OutputBuffer& output)
                     break;
                 }
                 output.Append(record);
-                return std::nullopt;
+                return false;
             },
             [](std::string_view) {});
     });
@@ -466,10 +466,11 @@ ExitStatus Rewrite(std::string_view command, const Options& options, OutputBuffe
     const bool read = run.ReadAll([&](const std::string& name) {
         NumberStream stream(
             inputs.Encoding, false,
-            [&](std::string_view number, const FoundNumber& found, const NumberPlace&) -> std::optional<std::string> {
+            [&](std::string_view number, const FoundNumber& found, const NumberPlace&, std::string& replacement) {
                 if (!IsCovered(found, options.Rule.ValidOnly))
-                    return std::nullopt;
-                return replace(number, found);
+                    return false;
+                replace(replacement, number, found);
+                return true;
             },
             [&output](std::string_view bytes) { output.Append(bytes); });
         SearchColumn(stream, command, options.Columns, name);
@@ -569,13 +570,16 @@ ExitStatus RunPrivacyCommand(const PrivacyCommand& command, OutputBuffer& output
         return Keygen(*keygen);
     if (const auto* mask = std::get_if<MaskOptions>(&command)) {
         return Rewrite("mask", *mask, output,
-                       [&mask](std::string_view number, const FoundNumber&) { return MaskNumber(number, mask->Rule); });
+                       [&mask](std::string& replacement, std::string_view number, const FoundNumber&) {
+                           AppendMaskedNumber(replacement, number, mask->Rule);
+                       });
     }
     const auto& pseudonymize = std::get<PseudonymizeOptions>(command);
     const Pseudonymizer pseudonymizer(ReadKeyFile(pseudonymize.KeyFile), pseudonymize.Rule);
-    return Rewrite("pseudonymize", pseudonymize, output, [&](std::string_view number, const FoundNumber& found) {
-        return pseudonymize.Reverse ? pseudonymizer.Original(number, found.Reading)
-                                    : pseudonymizer.Pseudonym(number, found.Reading);
+    return Rewrite("pseudonymize", pseudonymize, output, [&](std::string& replacement, std::string_view number,
+                                                                   const FoundNumber& found) {
+        replacement += pseudonymize.Reverse ? pseudonymizer.Original(number, found.Reading)
+                                            : pseudonymizer.Pseudonym(number, found.Reading);
     });
 }
 

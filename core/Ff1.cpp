@@ -75,6 +75,24 @@ bool Ff1::TakesLength(std::size_t length) const
     return domain >= MinDomain;
 }
 
+// P of the standard: the radix, the lengths and the rounds, the same for
+// every string of one length under tweaks of one length.
+Aes::Block Ff1::FirstBlock(std::size_t length, std::size_t tweakLength) const
+{
+    Aes::Block p{1, 2, 1};
+    PutBigEndian(radix_, p.data() + 3, 3);
+    p[6] = 10;
+    p[7] = static_cast<std::uint8_t>(length / 2 % 256);
+    PutBigEndian(length, p.data() + 8, 4);
+    PutBigEndian(tweakLength, p.data() + 12, 4);
+    return p;
+}
+
+void Ff1::Prepare(std::size_t length, std::size_t tweakLength)
+{
+    prepared_ = Prepared{length, tweakLength, cipher_.Encrypt(FirstBlock(length, tweakLength))};
+}
+
 void Ff1::Encrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const
 {
     Run(numerals, tweak, false);
@@ -110,13 +128,8 @@ void Ff1::Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> t
     const std::size_t b = (bits + 7) / 8;
     const std::size_t d = 4 * ((b + 3) / 4) + 4; // at most 12, so S is R alone
 
-    Aes::Block p{1, 2, 1};
-    PutBigEndian(radix_, p.data() + 3, 3);
-    p[6] = 10;
-    p[7] = static_cast<std::uint8_t>(u % 256);
-    PutBigEndian(n, p.data() + 8, 4);
-    PutBigEndian(tweak.size(), p.data() + 12, 4);
-    const Aes::Block afterP = cipher_.Encrypt(p);
+    const bool prepared = prepared_ && prepared_->Length == n && prepared_->TweakLength == tweak.size();
+    const Aes::Block afterP = prepared ? prepared_->Encrypted : cipher_.Encrypt(FirstBlock(n, tweak.size()));
 
     // Q = T || 0^((-t-b-1) mod 16) || i || NUM(B) as b bytes. All but its
     // last block are the tweak and zeros, the same in every round.

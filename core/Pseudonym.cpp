@@ -10,6 +10,10 @@ namespace idcard {
 namespace {
 
 constexpr std::uint32_t RegionCount = 26;
+// The permutation's strings are two numerals; its tweak is what the
+// pseudonym keeps, three bytes.
+constexpr std::size_t NumeralCount = 2;
+constexpr std::size_t TweakLength = 3;
 constexpr std::uint64_t SixDigits = 1000000;
 
 // What of a number a pseudonym may change, apart from the region letter:
@@ -56,8 +60,8 @@ std::uint64_t Permute(const Ff1& permutation, std::uint64_t domain, std::uint32_
                       std::span<const std::uint8_t> tweak, bool restore)
 {
     do {
-        std::array<std::uint32_t, 2> numerals{static_cast<std::uint32_t>(value / radix),
-                                              static_cast<std::uint32_t>(value % radix)};
+        std::array<std::uint32_t, NumeralCount> numerals{static_cast<std::uint32_t>(value / radix),
+                                                         static_cast<std::uint32_t>(value % radix)};
         if (restore)
             permutation.Decrypt(numerals, tweak);
         else
@@ -111,6 +115,8 @@ Pseudonymizer::Pseudonymizer(std::span<const std::uint8_t> key, const PseudonymR
                DomainOf(SerialCounts[2], rule.KeepRegion)},
       radixes_{RadixFor(domains_[0]), RadixFor(domains_[1]), RadixFor(domains_[2])}
 {
+    for (Ff1& permutation : permutations_)
+        permutation.Prepare(NumeralCount, TweakLength);
 }
 
 std::string Pseudonymizer::Pseudonym(std::string_view number, const StrictReading& reading) const
@@ -125,16 +131,18 @@ std::string Pseudonymizer::Original(std::string_view pseudonym, const StrictRead
 
 std::string Pseudonymizer::PseudonymizeText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string_view number, const FoundNumber& found) {
-        return Pseudonym(number, found.Reading);
-    });
+    return ReplaceNumbers(text, rule_.ValidOnly,
+                          [this](std::string& result, std::string_view number, const FoundNumber& found) {
+                              result += Pseudonym(number, found.Reading);
+                          });
 }
 
 std::string Pseudonymizer::RestoreText(std::string_view text) const
 {
-    return ReplaceNumbers(text, rule_.ValidOnly, [this](std::string_view number, const FoundNumber& found) {
-        return Original(number, found.Reading);
-    });
+    return ReplaceNumbers(text, rule_.ValidOnly,
+                          [this](std::string& result, std::string_view number, const FoundNumber& found) {
+                              result += Original(number, found.Reading);
+                          });
 }
 
 std::string Pseudonymizer::Transform(std::string_view number, const StrictReading& reading, bool restore) const
@@ -161,7 +169,7 @@ std::string Pseudonymizer::Transform(std::string_view number, const StrictReadin
 
     // The tweak sets apart what the pseudonym keeps, so that each such
     // group of numbers has a permutation of its own.
-    const std::array<std::uint8_t, 3> tweak{
+    const std::array<std::uint8_t, TweakLength> tweak{
         static_cast<std::uint8_t>(written[1].Plain),
         static_cast<std::uint8_t>(part.FirstFree == 0 ? '-' : written[2].Plain),
         static_cast<std::uint8_t>(rule_.KeepRegion ? written[0].Plain : '-')};

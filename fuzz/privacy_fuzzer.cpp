@@ -57,8 +57,12 @@ std::string ThroughStream(std::string_view input, InputEncoding encoding, std::s
     std::string output;
     NumberStream stream(
         encoding, false,
-        [&](std::string_view number, const FoundNumber&, const NumberPlace&) -> std::optional<std::string> {
-            return mask ? MaskNumber(number, rule) : std::string(number);
+        [&](std::string_view number, const FoundNumber&, const NumberPlace&, std::string& replacement) {
+            if (mask)
+                AppendMaskedNumber(replacement, number, rule);
+            else
+                replacement += number;
+            return true;
         },
         [&output](std::string_view bytes) { output.append(bytes); });
     for (std::size_t at = 0; at < input.size(); at += pieceSize)

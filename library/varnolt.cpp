@@ -1391,7 +1391,9 @@ int varnolt_find(const char* text, size_t length, int flags, varnolt_found* foun
         if ((flags & ~VARNOLT_VALID_ONLY) != 0)
             return VARNOLT_BAD_OPTION;
         size_t total = 0;
-        for (const FoundNumber& number : FindNumbers(ViewOf(text, length))) {
+        NumberScanner scanner(ViewOf(text, length));
+        FoundNumber number;
+        while (scanner.Next(number)) {
             if (!IsCovered(number, (flags & VARNOLT_VALID_ONLY) != 0))
                 continue;
             if (total < capacity) {

@@ -21,8 +21,9 @@ std::string MaskedInPieces(std::string_view input, InputEncoding encoding, std::
     std::string output;
     NumberStream stream(
         encoding, false,
-        [](std::string_view number, const FoundNumber&, const NumberPlace&) -> std::optional<std::string> {
-            return MaskNumber(number, {});
+        [](std::string_view number, const FoundNumber&, const NumberPlace&, std::string& replacement) {
+            AppendMaskedNumber(replacement, number, {});
+            return true;
         },
         [&output](std::string_view bytes) { output.append(bytes); });
     if (column)
@@ -180,7 +181,10 @@ TEST(NumberStreamColumnHeader, HeaderThatChoosesNoColumnHandsBackNothing)
         std::string output;
         NumberStream stream(
             InputEncoding::Utf8, false,
-            [](std::string_view, const FoundNumber&, const NumberPlace&) -> std::optional<std::string> { return "x"; },
+            [](std::string_view, const FoundNumber&, const NumberPlace&, std::string& replacement) {
+                replacement += 'x';
+                return true;
+            },
             [&output](std::string_view bytes) { output.append(bytes); });
         stream.SearchColumn(search);
         for (std::size_t at = 0; at < input.size() && !stream.Stopped(); at += 4096)
@@ -200,9 +204,9 @@ TEST(NumberStreamPlaces, LinesAndColumnsCountCharactersWhereverTheReadsCut)
         std::vector<std::string> places;
         NumberStream stream(
             InputEncoding::Utf8, true,
-            [&places](std::string_view, const FoundNumber&, const NumberPlace& place) -> std::optional<std::string> {
+            [&places](std::string_view, const FoundNumber&, const NumberPlace& place, std::string&) {
                 places.push_back(std::to_string(place.Line) + ":" + std::to_string(place.Column));
-                return std::nullopt;
+                return false;
             },
             [](std::string_view) {});
         for (std::size_t at = 0; at < input.size(); at += pieceSize)

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace idcard;
@@ -60,15 +62,26 @@ const SampleCase sampleCases[] = {
 
 class Ff1SampleTest : public testing::TestWithParam<SampleCase> {};
 
-TEST_P(Ff1SampleTest, EncryptsAndDecryptsTheSample)
+// Prepared for the sample's lengths, the first block comes from what was
+// encrypted beforehand; prepared for others, it must not.
+TEST_P(Ff1SampleTest, EncryptsAndDecryptsTheSamplePreparedOrNot)
 {
     const SampleCase& c = GetParam();
-    const Ff1 ff1(FromHex(c.key), c.radix);
-    std::vector<std::uint32_t> numerals = Numerals(c.plain);
-    ff1.Encrypt(numerals, FromHex(c.tweak));
-    EXPECT_EQ(numerals, Numerals(c.cipher));
-    ff1.Decrypt(numerals, FromHex(c.tweak));
-    EXPECT_EQ(numerals, Numerals(c.plain));
+    const std::vector<std::uint8_t> tweak = FromHex(c.tweak);
+    const std::size_t length = Numerals(c.plain).size();
+    const std::optional<std::pair<std::size_t, std::size_t>> preparations[] = {
+        std::nullopt, std::pair{length, tweak.size()}, std::pair{length + 1, tweak.size()},
+        std::pair{length, tweak.size() + 1}};
+    for (const auto& preparation : preparations) {
+        Ff1 ff1(FromHex(c.key), c.radix);
+        if (preparation)
+            ff1.Prepare(preparation->first, preparation->second);
+        std::vector<std::uint32_t> numerals = Numerals(c.plain);
+        ff1.Encrypt(numerals, tweak);
+        EXPECT_EQ(numerals, Numerals(c.cipher));
+        ff1.Decrypt(numerals, tweak);
+        EXPECT_EQ(numerals, Numerals(c.plain));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sp80038g, Ff1SampleTest, testing::ValuesIn(sampleCases), testsupport::CaseName);

@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Tokens, NumberFinderTest, testing::ValuesIn(findCases),
 TEST(NumberFinderTest, ReplaceNumbersKeepsEveryOtherByteAndSkipsInvalidWhenAsked)
 {
     const std::string text = "\xEF\xBB\xBF" "a\xFF A123456789 x A123456788\r\n";
-    const auto bracket = [](std::string_view number, const FoundNumber&) {
-        std::string bracketed(1, '[');
-        bracketed += number;
-        return bracketed + ']';
+    const auto bracket = [](std::string& result, std::string_view number, const FoundNumber&) {
+        result += '[';
+        result += number;
+        result += ']';
     };
     EXPECT_EQ(ReplaceNumbers(text, false, bracket), "\xEF\xBB\xBF" "a\xFF [A123456789] x [A123456788]\r\n");
     EXPECT_EQ(ReplaceNumbers(text, true, bracket), "\xEF\xBB\xBF" "a\xFF [A123456789] x A123456788\r\n");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace idcard {
@@ -30,11 +31,26 @@ public:
     void Encrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const;
     void Decrypt(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak) const;
 
+    // Encrypts once, for strings of this many numerals and tweaks of this
+    // many bytes, the first block that the rounds of every such string
+    // begin from, so that encrypting one takes its rounds' blocks alone.
+    // Strings and tweaks of other lengths work as before.
+    void Prepare(std::size_t length, std::size_t tweakLength);
+
 private:
     void Run(std::span<std::uint32_t> numerals, std::span<const std::uint8_t> tweak, bool decrypt) const;
+    Aes::Block FirstBlock(std::size_t length, std::size_t tweakLength) const;
+
+    // The first block encrypted, for the lengths Prepare was given.
+    struct Prepared {
+        std::size_t Length;
+        std::size_t TweakLength;
+        Aes::Block Encrypted;
+    };
 
     Aes cipher_;
     std::uint32_t radix_;
+    std::optional<Prepared> prepared_;
 };
 
 } // namespace idcard

@@ -19,6 +19,10 @@ struct MaskRule {
 // column of full-width numbers stays aligned.
 std::string MaskNumber(std::string_view number, const MaskRule& rule);
 
+// The same, appended to a text, so that masking many numbers builds no
+// string for each.
+void AppendMaskedNumber(std::string& text, std::string_view number, const MaskRule& rule);
+
 // A UTF-8 text with every number in it masked and every other byte as it was.
 std::string MaskNumbers(std::string_view text, const MaskRule& rule);
 

@@ -30,12 +30,33 @@ constexpr bool IsWordCharacter(char folded)
     return (folded >= '0' && folded <= '9') || (folded >= 'A' && folded <= 'Z') || (folded >= 'a' && folded <= 'z');
 }
 
-// Every number-shaped token of a UTF-8 text, in order. A token is a whole
-// run of letters and digits (ASCII or full-width): ten characters inside a
-// longer run, such as an order code or a hexadecimal key, are no token.
-// Every other character, a Chinese one included, ends a run, so a number
-// written right after a label such as "身分證" is found. A byte that starts
-// no well-formed character counts as one character that ends a run.
+// The number-shaped tokens of a UTF-8 text, one at a time and in order. A
+// token is a whole run of letters and digits (ASCII or full-width): ten
+// characters inside a longer run, such as an order code or a hexadecimal
+// key, are no token. Every other character, a Chinese one included, ends a
+// run, so a number written right after a label such as "身分證" is found. A
+// byte that starts no well-formed character counts as one character that
+// ends a run.
+//
+// Nothing is collected: a caller that changes each number as it comes
+// needs no list of them.
+class NumberScanner {
+public:
+    explicit NumberScanner(std::string_view text) : text_(text) {}
+
+    // Finds the next number; false once the text holds no more.
+    bool Next(FoundNumber& found);
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    // Bytes after the first of each character read so far, so that a
+    // character's place is its byte's place less these.
+    std::size_t trailingBytes_ = 0;
+};
+
+// Every number-shaped token of a UTF-8 text, in order, as NumberScanner
+// finds them.
 std::vector<FoundNumber> FindNumbers(std::string_view text);
 
 // Whether a found number is to be changed when only valid ones are.
@@ -44,22 +65,25 @@ inline bool IsCovered(const FoundNumber& found, bool validOnly)
     return !validOnly || found.Reading.IsValid();
 }
 
-// The text with each covered number replaced by what replace(number,
-// found) returns, and every byte between them as it was.
+// The text with each covered number replaced by what replace(result,
+// number, found) appends to the result, and every byte between them as it
+// was.
 template <typename Replace>
 std::string ReplaceNumbers(std::string_view text, bool validOnly, Replace replace)
 {
     std::string result;
     result.reserve(text.size());
     std::size_t copied = 0;
-    for (const FoundNumber& found : FindNumbers(text)) {
+    NumberScanner scanner(text);
+    FoundNumber found;
+    while (scanner.Next(found)) {
         if (!IsCovered(found, validOnly))
             continue;
-        result.append(text.substr(copied, found.Offset - copied));
-        result += replace(found.In(text), found);
+        result.append(text, copied, found.Offset - copied);
+        replace(result, found.In(text), found);
         copied = found.Offset + found.Length;
     }
-    result.append(text.substr(copied));
+    result.append(text, copied);
     return result;
 }
 
