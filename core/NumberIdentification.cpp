@@ -54,14 +54,8 @@ std::string FoldedText(std::string_view text)
 
 void IdentifyAsId(std::string_view trimmed, std::vector<NumberIdentity>& found)
 {
-    const StrictReading reading = ReadTrimmedIdNumberStrictly(trimmed);
-    if (!reading.IsValid() && reading.Reason != InvalidReason::WrongCheckDigit)
-        return;
-    NumberIdentity identity;
-    identity.Type = TypeOf(reading.Kind);
-    identity.Check = reading.IsValid() ? CheckVerdict::Passes : CheckVerdict::Fails;
-    identity.ExpectedCheck = static_cast<char>('0' + *reading.ExpectedCheckDigit);
-    found.push_back(identity);
+    if (const std::optional<NumberIdentity> identity = IdIdentityOf(ReadTrimmedIdNumberStrictly(trimmed)))
+        found.push_back(*identity);
 }
 
 void IdentifyAsBusinessNumber(std::string_view trimmed, std::vector<NumberIdentity>& found)
@@ -134,6 +128,17 @@ NumberType UncheckedTypeOf(std::string_view folded)
 }
 
 } // namespace
+
+std::optional<NumberIdentity> IdIdentityOf(const StrictReading& reading)
+{
+    if (!reading.IsValid() && reading.Reason != InvalidReason::WrongCheckDigit)
+        return std::nullopt;
+    NumberIdentity identity;
+    identity.Type = TypeOf(reading.Kind);
+    identity.Check = reading.IsValid() ? CheckVerdict::Passes : CheckVerdict::Fails;
+    identity.ExpectedCheck = static_cast<char>('0' + *reading.ExpectedCheckDigit);
+    return identity;
+}
 
 NumberType TypeOf(NumberKind kind)
 {

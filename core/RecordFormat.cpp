@@ -188,6 +188,13 @@ void ReadAsType(LineVerdict& verdict, CheckedType type)
         typed.Rule = JudgingRule::None; // longer than any known type
         return;
     }
+    // Most lines of a list are IDs, right or with a wrong check digit: read
+    // as one, such a line's type is known without reading it as any other.
+    if (const StrictReading reading = ReadInputLine(verdict.Input); const auto id = IdIdentityOf(reading)) {
+        verdict.Reading = reading;
+        verdict.Identity = *id;
+        return;
+    }
     const std::vector<NumberIdentity> found = IdentifyNumber(verdict.Input.Text);
     const auto ruled = std::find_if(found.begin(), found.end(), [](const NumberIdentity& identity) {
         return HasIdRule(identity.Type) || identity.Type == NumberType::BusinessNumber;

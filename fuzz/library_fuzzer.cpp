@@ -78,16 +78,28 @@ struct ListResult {
     std::string input;
 };
 
+// The list's report is written with the formula guard unless the first
+// byte says otherwise.
+unsigned ReportFlags(std::string_view list)
+{
+    return !list.empty() && (static_cast<unsigned char>(list[0]) & 0x80) != 0 ? VARNOLT_FORMAT_NO_FORMULA_GUARD : 0;
+}
+
 // The input as a list, in pieces that end at the cuts, with room for
-// capacity results a call.
-std::vector<ListResult> CheckInPieces(std::string_view list, std::size_t cut, std::size_t capacity)
+// capacity results a call; the state's report of it in report.
+std::vector<ListResult> CheckInPieces(std::string_view list, std::size_t cut, std::size_t capacity,
+                                      std::string& report)
 {
     std::vector<ListResult> results;
     varnolt_lines* lines = varnolt_lines_new();
     Require(lines != nullptr, "varnolt_lines_new failed");
+    Require(varnolt_lines_report(lines, ReportFlags(list), "l.txt", 5) == VARNOLT_OK, "varnolt_lines_report failed");
     std::vector<varnolt_line> out(capacity);
     std::uint64_t given = 0;
     const auto take = [&](std::string_view piece, std::size_t written) {
+        std::size_t reportLength = 0;
+        const char* reportText = varnolt_lines_report_text(lines, &reportLength);
+        report.append(reportText, reportLength);
         std::size_t carriedLength = 0;
         const char* carried = varnolt_lines_carried(lines, &carriedLength);
         for (std::size_t i = 0; i < written; ++i) {
@@ -111,6 +123,7 @@ std::vector<ListResult> CheckInPieces(std::string_view list, std::size_t cut, st
                                                    sizeof out[0], capacity, &written);
             if (status == VARNOLT_UTF16_TEXT) {
                 varnolt_lines_free(lines);
+                report.clear();
                 return {};
             }
             Require(status == VARNOLT_OK, std::string("varnolt_lines_check: ") + varnolt_status_name(status));
@@ -130,10 +143,30 @@ std::vector<ListResult> CheckInPieces(std::string_view list, std::size_t cut, st
 
 void CheckList(std::string_view text)
 {
-    const std::vector<ListResult> whole = CheckInPieces(text, text.size(), 64);
+    std::string wholeReport;
+    std::string piecesReport;
+    const std::vector<ListResult> whole = CheckInPieces(text, text.size(), 64, wholeReport);
     const std::size_t cut = text.empty() ? 0 : static_cast<unsigned char>(text[0]) % (text.size() + 1);
-    const std::vector<ListResult> pieces = CheckInPieces(text, cut, 1);
+    const std::vector<ListResult> pieces = CheckInPieces(text, cut, 1, piecesReport);
     Require(whole.size() == pieces.size(), "a list cut into pieces gives another count of lines");
+    Require(wholeReport == piecesReport, "a list cut into pieces gives another report");
+    // The state's report is the rows the line-by-line call writes.
+    if (!whole.empty() || !wholeReport.empty()) {
+        std::string expected(4096, '\0');
+        std::size_t needed = 0;
+        Require(varnolt_format_heading(VARNOLT_FORMAT_CSV, expected.data(), expected.size(), &needed) == VARNOLT_OK,
+                "varnolt_format_heading failed");
+        expected.resize(needed);
+        for (const ListResult& result : whole) {
+            std::string row(4096, '\0');
+            Require(varnolt_format_line(VARNOLT_FORMAT_CSV, ReportFlags(text), &result.line, "l.txt", 5,
+                                        result.input.data(), result.input.size(), row.data(), row.size(), &needed)
+                        == VARNOLT_OK,
+                    "varnolt_format_line refused a result of the list");
+            expected.append(row.data(), needed);
+        }
+        Require(wholeReport == expected, "the list's report differs from its lines' rows");
+    }
     for (std::size_t i = 0; i < whole.size(); ++i) {
         const varnolt_line& a = whole[i].line;
         const varnolt_line& b = pieces[i].line;

@@ -199,7 +199,8 @@ void FillVerdict(const LineVerdict& verdict, Result& out, bool withType)
     std::memset(out.reserved, 0, sizeof out.reserved);
 }
 
-void FillLine(std::uint64_t lineNumber, const InputLine& line, CheckedType type, bool withType, varnolt_line& out)
+LineVerdict FillLine(std::uint64_t lineNumber, const InputLine& line, CheckedType type, bool withType,
+                     varnolt_line& out)
 {
     LineVerdict verdict{lineNumber, line, {}};
     ReadAsType(verdict, type);
@@ -208,6 +209,7 @@ void FillLine(std::uint64_t lineNumber, const InputLine& line, CheckedType type,
     out.input_length = static_cast<std::uint32_t>(line.Text.size());
     out.cut = line.Truncated ? 1 : 0;
     FillVerdict(verdict, out, withType);
+    return verdict;
 }
 
 // No letters at all is the C caller's way to say "any".
@@ -401,6 +403,15 @@ struct varnolt_lines {
     std::size_t CarriedLength = 0;
     bool HasCarried = false;
     CheckedType Type = CheckedType::Id;
+    // The companion's CSV report of the list, when asked for: the rows of
+    // the last call, the heading in the list's first.
+    bool Reporting = false;
+    bool Begun = false; // a piece of this list has been given
+    FieldGroups Fields = 0;
+    std::string File; // printable
+    CsvWriting Writing;
+    std::string Input; // a row's shown text, kept to reuse its memory
+    std::string Report;
 };
 
 namespace {
@@ -510,10 +521,28 @@ bool Emit(varnolt_lines& state, const InputLine& line, const char* piece, std::s
         state.HasCarried = true;
     }
     auto* out = reinterpret_cast<varnolt_line*>(reinterpret_cast<char*>(results) + written * resultSize);
-    FillLine(state.Lines, line, state.Type, resultSize >= sizeof(varnolt_line), *out);
+    const LineVerdict verdict = FillLine(state.Lines, line, state.Type, resultSize >= sizeof(varnolt_line), *out);
     out->input_start += state.Skipped;
+    if (state.Reporting) {
+        state.Input.clear();
+        AppendInputText(state.Input, verdict.Input);
+        AppendCsvRecord(state.Report, {state.File, verdict.LineNumber, state.Input, verdict}, state.Fields,
+                        state.Writing);
+    }
     ++written;
     return written < capacity;
+}
+
+// Starts a call's share of a list's report: the heading once, where the
+// list begins, with the type's fields if the list is checked by type then.
+void BeginCall(varnolt_lines& state)
+{
+    state.Report.clear();
+    const bool begun = std::exchange(state.Begun, true);
+    if (!state.Reporting || begun)
+        return;
+    state.Fields = LineFields(false) | (state.Type != CheckedType::Id ? FieldGroup::Type : 0u);
+    AppendCsvHeading(state.Report, state.Fields);
 }
 
 } // namespace
@@ -827,6 +856,7 @@ int varnolt_lines_check(varnolt_lines* lines, const char* chunk, size_t length, 
         if (const int mark = TakeMark(state, rest, leftover); mark != VARNOLT_OK)
             return mark;
         state.HasCarried = false;
+        BeginCall(state);
         std::size_t made = 0;
         const auto onLine = [&](const InputLine& line) {
             return Emit(state, line, rest.data(), rest.size(), results, result_size, capacity, made);
@@ -853,6 +883,7 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
             return VARNOLT_NULL_LINES;
         varnolt_lines& state = *lines;
         state.HasCarried = false;
+        BeginCall(state);
         std::size_t made = 0;
         // A mark begun and never ended is the text of the only line.
         if (!state.MarkDone && state.StartSize > 0)
@@ -864,14 +895,42 @@ int varnolt_lines_finish(varnolt_lines* lines, varnolt_line* results, size_t res
         const std::size_t carriedLength = state.CarriedLength;
         const bool hasCarried = state.HasCarried;
         const CheckedType type = state.Type;
+        std::string report = std::move(state.Report);
         state = varnolt_lines{};
         state.Type = type;
         state.Carried = carried;
         state.CarriedLength = carriedLength;
         state.HasCarried = hasCarried;
+        state.Report = std::move(report);
         *written = made;
         return VARNOLT_OK;
     });
+}
+
+int varnolt_lines_report(varnolt_lines* lines, unsigned flags, const char* file, size_t file_length)
+{
+    return Guarded([&]() -> int {
+        if (lines == nullptr)
+            return VARNOLT_NULL_LINES;
+        std::string_view fileText;
+        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
+            return status;
+        // A list already begun would get rows under no heading.
+        if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || lines->Begun)
+            return VARNOLT_BAD_OPTION;
+        lines->File.clear();
+        AppendPrintable(lines->File, fileText);
+        lines->Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
+        lines->Reporting = true;
+        return VARNOLT_OK;
+    });
+}
+
+const char* varnolt_lines_report_text(const varnolt_lines* lines, size_t* length)
+{
+    if (length != nullptr)
+        *length = lines != nullptr ? lines->Report.size() : 0;
+    return lines != nullptr ? lines->Report.c_str() : "";
 }
 
 const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)

@@ -58,6 +58,7 @@ struct SplitCase : testsupport::NamedCase {
 const SplitCase splits[] = {
     {{"LfCrLfAndLoneCrEachEndOneLine"}, "A\nB\r\nC\rD", {{"A", false, 0}, {"B", false, 2}, {"C", false, 5}, {"D", false, 7}}},
     {{"BlankLinesComeEmptySoLaterLinesKeepTheirNumbers"}, "\r\n\r\rA\n\n", {{"", false, 0}, {"", false, 0}, {"", false, 0}, {"A", false, 4}, {"", false, 0}}},
+    {{"AnLfAfterACrLfIsAnotherLineEnd"}, "A\r\n\nB", {{"A", false, 0}, {"", false, 0}, {"B", false, 4}}},
     {{"NumberSizedLinesEndAtACrToo"}, "A123456789\rB123456789\r\n", {{"A123456789", false, 0}, {"B123456789", false, 11}}},
     {{"BlanksAroundAreTrimmedAndTheStartIsTheContents"}, " \t\u3000A \u00A0\n", {{"A", false, 5}}},
     {{"ALongLineIsCutBetweenCharacters"}, std::string(63, 'x') + "\u00E9\u00E9\n", {{std::string(63, 'x'), true, 0}}},

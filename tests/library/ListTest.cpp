@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -359,3 +362,132 @@ TEST(FormatLine, RefusesWhatItCannotWriteAndWritesNothing)
     EXPECT_EQ(varnolt_format_line(VARNOLT_FORMAT_CSV, 0, &valid, nullptr, 1, "", 0, nullptr, 0, nullptr),
               VARNOLT_NULL_TEXT);
 }
+
+// --- a list's report, written by the state --------------------------------
+
+namespace {
+
+struct ReportedList : testsupport::NamedCase {
+    std::string list;
+    int type = VARNOLT_CHECK_TYPE_ID;
+    unsigned flags = 0;
+};
+
+// What `varnolt-cli check --csv` writes for the list as a file, and the
+// name it gives the file.
+std::pair<std::string, std::string> CompanionCsv(const ReportedList& c)
+{
+    // Other test runs may share the folder.
+    const std::string unique = std::to_string(std::random_device()()) + '-';
+    const std::string input = testing::TempDir() + unique + "list.txt";
+    const std::string output = testing::TempDir() + unique + "companion-list.csv";
+    std::ofstream(input, std::ios::binary) << c.list;
+    const char* type = c.type == VARNOLT_CHECK_TYPE_AUTO ? " --type auto"
+        : c.type == VARNOLT_CHECK_TYPE_BUSINESS          ? " --type ubn"
+                                                         : "";
+    const char* guard = (c.flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 ? " --no-formula-guard" : "";
+    std::string command = std::string("\"") + VARNOLT_CLI_PATH + "\" check --csv" + type + guard + " \"" + input
+        + "\" > \"" + output + '"';
+#ifdef _WIN32
+    // cmd takes off the outermost quotes of a command that holds several.
+    command = '"' + command + '"';
+#endif
+    std::system(command.c_str());
+    std::stringstream report;
+    report << std::ifstream(output, std::ios::binary).rdbuf();
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    return {report.str(), input};
+}
+
+// The report the state writes for the list given in pieces of pieceSize
+// bytes, with room for capacity results a call.
+std::string ReportInPieces(const ReportedList& c, std::size_t pieceSize, std::size_t capacity, const std::string& file)
+{
+    varnolt_lines* lines = varnolt_lines_new();
+    EXPECT_EQ(varnolt_lines_set_type(lines, c.type), VARNOLT_OK);
+    EXPECT_EQ(varnolt_lines_report(lines, c.flags, file.data(), file.size()), VARNOLT_OK);
+    std::vector<varnolt_line> out(capacity);
+    std::string report;
+    const auto take = [&] {
+        std::size_t length = 0;
+        const char* text = varnolt_lines_report_text(lines, &length);
+        report.append(text, length);
+    };
+    for (std::size_t at = 0; at < c.list.size(); at += pieceSize) {
+        std::string_view piece = std::string_view(c.list).substr(at, pieceSize);
+        while (!piece.empty()) {
+            std::size_t consumed = 0;
+            std::size_t written = 0;
+            EXPECT_EQ(varnolt_lines_check(lines, piece.data(), piece.size(), &consumed, out.data(), sizeof out[0],
+                                          capacity, &written),
+                      VARNOLT_OK);
+            take();
+            piece.remove_prefix(consumed);
+        }
+    }
+    std::size_t written = 0;
+    EXPECT_EQ(varnolt_lines_finish(lines, out.data(), sizeof out[0], capacity, &written), VARNOLT_OK);
+    take();
+    varnolt_lines_free(lines);
+    return report;
+}
+
+const ReportedList reportedLists[] = {
+    {{"EveryLineEndAMarkBlankLinesAndNoLastLineEnd"},
+     "\xEF\xBB\xBF" "A123456789\r\n\r\n  a123456788 \r\xEF\xBC\xA1123456789\n\n\rB"},
+    {{"FormulasGuarded"}, "=A123456789\n+1\n@x\n-2\n\"q\",\n"},
+    {{"FormulasLeftAsTheyAre"}, "=A123456789\n+1\n@x\n", VARNOLT_CHECK_TYPE_ID, VARNOLT_FORMAT_NO_FORMULA_GUARD},
+    {{"ControlsBrokenUtf8AndACutLineShownAsTheCompanionShowsThem"},
+     "A1\x01" "3\x7F\n\xFF\xFE\xC3\n" + std::string(100, 'A') + "\n"},
+    {{"ByTypeWithItsFields"}, "A123456789\n04595257\n12345675\nA12345678\nHELLO\n", VARNOLT_CHECK_TYPE_AUTO},
+    {{"BusinessNumbers"}, "04595257\n0459525\n", VARNOLT_CHECK_TYPE_BUSINESS},
+    {{"NoLinesIsTheHeadingAlone"}, "\n \r\n"},
+};
+
+class ListReport : public testing::TestWithParam<ReportedList> {};
+
+TEST_P(ListReport, IsTheCompanionsCsvHoweverTheListIsCut)
+{
+    const ReportedList& c = GetParam();
+    const auto [companion, file] = CompanionCsv(c);
+    ASSERT_FALSE(companion.empty());
+    EXPECT_EQ(ReportInPieces(c, c.list.size() + 1, 64, file), companion);
+    for (std::size_t pieceSize = 1; pieceSize <= c.list.size(); ++pieceSize) {
+        for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}})
+            ASSERT_EQ(ReportInPieces(c, pieceSize, capacity, file), companion)
+                << "pieces of " << pieceSize << ", room for " << capacity;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListCall, ListReport, testing::ValuesIn(reportedLists), testsupport::CaseName);
+
+// The report belongs to one list: asked for too late it is refused, and
+// the list after varnolt_lines_finish is not reported unless asked again.
+TEST(ListCall, ReportMisusesGetTheirStatusAndTheReportEndsWithTheList)
+{
+    varnolt_lines* lines = varnolt_lines_new();
+    varnolt_line out[4];
+    std::size_t consumed = 0;
+    std::size_t written = 0;
+    std::size_t length = 99;
+    EXPECT_EQ(varnolt_lines_report(nullptr, 0, "-", 1), VARNOLT_NULL_LINES);
+    EXPECT_EQ(varnolt_lines_report(lines, 0, nullptr, 1), VARNOLT_NULL_TEXT);
+    EXPECT_EQ(varnolt_lines_report(lines, VARNOLT_FORMAT_TYPE, "-", 1), VARNOLT_BAD_OPTION);
+    EXPECT_STREQ(varnolt_lines_report_text(nullptr, &length), "");
+    EXPECT_EQ(length, 0u);
+    ASSERT_EQ(varnolt_lines_check(lines, "A1", 2, &consumed, out, sizeof out[0], 4, &written), VARNOLT_OK);
+    EXPECT_EQ(varnolt_lines_report(lines, 0, "-", 1), VARNOLT_BAD_OPTION);
+    ASSERT_EQ(varnolt_lines_finish(lines, out, sizeof out[0], 4, &written), VARNOLT_OK);
+
+    ASSERT_EQ(varnolt_lines_report(lines, 0, "-", 1), VARNOLT_OK);
+    ASSERT_EQ(varnolt_lines_check(lines, "A123456789\n", 11, &consumed, out, sizeof out[0], 4, &written), VARNOLT_OK);
+    EXPECT_NE(std::string(varnolt_lines_report_text(lines, &length)).find("\n-,1,A123456789,"), std::string::npos);
+    ASSERT_EQ(varnolt_lines_finish(lines, out, sizeof out[0], 4, &written), VARNOLT_OK);
+    ASSERT_EQ(varnolt_lines_check(lines, "A123456789\n", 11, &consumed, out, sizeof out[0], 4, &written), VARNOLT_OK);
+    EXPECT_STREQ(varnolt_lines_report_text(lines, &length), "");
+    EXPECT_EQ(length, 0u);
+    varnolt_lines_free(lines);
+}
+
+} // namespace

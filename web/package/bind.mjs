@@ -53,7 +53,7 @@ const Exports = [
     '_varnolt_columns_new', '_varnolt_columns_check', '_varnolt_columns_finish', '_varnolt_columns_free',
     '_varnolt_columns_texts', '_varnolt_columns_delimiter', '_varnolt_columns_column',
     '_varnolt_columns_header_count', '_varnolt_columns_header_name', '_varnolt_columns_report',
-    '_varnolt_columns_report_text',
+    '_varnolt_columns_report_text', '_varnolt_lines_report', '_varnolt_lines_report_text', '_varnolt_lines_carried',
     '_varnolt_read_business', '_varnolt_is_valid_business', '_varnolt_business_reason_code', '_varnolt_identify',
     '_varnolt_type_code', '_varnolt_mask',
     // The package's alone: the page's module leaves them out.
@@ -442,6 +442,7 @@ export function bind(module) {
     // lineOffset is added to every line's number: a list checked in
     // pieces reports each piece's lines as the whole list numbers them.
     const toCsv = (lines, { file = '-', lineOffset = 0, typed } = {}) => {
+        requireExport('_varnolt_format_line', 'toCsv');
         if (!(lines instanceof LineReadings) && !Array.isArray(lines))
             throw new TypeError('toCsv: expected what readLines gives');
         if (!Number.isSafeInteger(lineOffset))
@@ -815,6 +816,191 @@ export function bind(module) {
         };
     };
 
+    // A list read a piece at a time by a state of the library's own, which
+    // carries a line, a line end or a byte-order mark cut by a piece's end
+    // into the next, and numbers the lines as the whole list does; it may
+    // write the companion's CSV report as it reads, so that a list of any
+    // length costs JavaScript nothing a line but the lines it asks for.
+    const listReader = (options = {}) => {
+        const what = 'listReader';
+        const { report } = optionsOf(options, ['type', 'report'], what);
+        const type = checkTypeOf({ type: options.type }, what);
+        const typed = type !== 'id';
+        if (report !== undefined) {
+            if (report === null || typeof report !== 'object' || typeof report.file !== 'string')
+                throw new TypeError(`${what}: report must be an object with the file's name, as { file: 'list.txt' }`);
+            requireText(report.file, what, MaxTextLength);
+            requireWellFormed(report.file, what);
+        }
+        const reportBytes = encoder.encode(report?.file ?? '');
+        // Words first, where they stay aligned: consumed, written and a
+        // text's length; the file's name after them.
+        const block = allocate(12 + reportBytes.length, what);
+        const countsAt = block;
+        const lengthAt = block + 8;
+        let state = m._varnolt_lines_new();
+        if (state === 0) {
+            m._free(block);
+            throw new RangeError(`${what}: not enough memory`);
+        }
+        const giveBack = () => {
+            if (state === 0)
+                return;
+            m._varnolt_lines_free(state);
+            m._free(block);
+            state = 0;
+        };
+        const fail = (status) => {
+            giveBack();
+            if (status === Status.utf16_text)
+                throw new TypeError(`${what}: the text is UTF-16; give it as UTF-8`);
+            throw new RangeError(`${what}: ${cString(m._varnolt_status_message(status))}`);
+        };
+        try {
+            m._varnolt_lines_set_type(state, layout.check_type[type]);
+            if (report) {
+                bytes().set(reportBytes, block + 12);
+                const status = m._varnolt_lines_report(state, report.formulaGuard === false ? 1 : 0, block + 12,
+                    reportBytes.length);
+                if (status !== 0)
+                    fail(status);
+            }
+        } catch (error) {
+            giveBack();
+            throw error;
+        }
+        const counts = { lines: 0, valid: 0, wrong: 0 };
+        // The report's bytes since it was last taken, in one buffer reused
+        // from call to call: a fresh array for each call's rows cost the
+        // browser more than writing them.
+        let reportBuffer = new Uint8Array(0);
+        let reportUsed = 0;
+        let given = 0; // bytes handed to the state before the current call
+        const [LineAt, StartAt, LengthAt, ValidAt, CutAt, NumberAt, ReasonAt, PositionAt, KindAt, CategoryAt, RegionAt,
+            GenderAt, ExpectedAt, TypeAt, OnlySince2023At] = ['line', 'input_start', 'input_length', 'valid', 'cut',
+            'number', 'reason', 'position', 'kind', 'category', 'region_letter', 'gender', 'expected_check_digit',
+            'type', 'only_since_2023'].map((field) => Line[field]);
+        const LineSize = Line.size;
+        // The call's results, those asked for made into records; textAt is
+        // where the call's piece lay in the module's memory.
+        const copyOut = (records, only, textAt) => {
+            const written = unsignedWords()[(countsAt >> 2) + 1];
+            if (report) {
+                const at = m._varnolt_lines_report_text(state, lengthAt);
+                const length = unsignedWords()[lengthAt >> 2];
+                if (reportUsed + length > reportBuffer.length) {
+                    const grown = new Uint8Array(Math.max(reportBuffer.length * 2, reportUsed + length));
+                    grown.set(reportBuffer.subarray(0, reportUsed));
+                    reportBuffer = grown;
+                }
+                reportBuffer.set(bytes().subarray(at, at + length), reportUsed);
+                reportUsed += length;
+            }
+            // Making a text printable may grow the memory: the view is
+            // taken afresh after it.
+            let heap = bytes();
+            const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
+                (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
+            const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
+            counts.lines += written;
+            for (let i = 0; i < written; ++i) {
+                const at = results + i * LineSize;
+                const valid = heap[at + ValidAt] === 1;
+                if (valid)
+                    ++counts.valid;
+                else
+                    ++counts.wrong;
+                if (only === 'none' || (only === 'wrong' && valid))
+                    continue;
+                const length = word(at + LengthAt);
+                const carried = i === 0 ? m._varnolt_lines_carried(state, lengthAt) : 0;
+                const input = carried !== 0
+                    ? shown(heap, carried, length, heap[at + CutAt] === 1)
+                    : shown(heap, textAt + wide(at + StartAt) - given, length, heap[at + CutAt] === 1);
+                heap = bytes();
+                const expected = (heap[at + ExpectedAt] << 24) >> 24;
+                const record = {
+                    line: wide(at + LineAt),
+                    input,
+                    valid,
+                    number: valid ? numberOf(heap, at + NumberAt) : null,
+                    reason: reasons[heap[at + ReasonAt]],
+                    position: heap[at + PositionAt] || null,
+                    kind: kinds[heap[at + KindAt]],
+                    category: categories[heap[at + CategoryAt]],
+                    region: regionByCode[heap[at + RegionAt] & 127],
+                    gender: genders[heap[at + GenderAt]],
+                    expectedCheckDigit: expected < 0 ? null : expected,
+                };
+                if (typed) {
+                    record.type = types[heap[at + TypeAt]];
+                    record.onlySince2023 = onlySince2023Of(record.type, valid, heap[at + OnlySince2023At]);
+                }
+                records.push(record);
+            }
+        };
+        const requireOpen = (call) => {
+            if (state === 0)
+                throw new TypeError(`${what}: ${call} after the list was finished or released`);
+        };
+        const requireOnly = (only) => {
+            if (!['all', 'wrong', 'none'].includes(only))
+                throw new RangeError(`${what}: only must be 'all', 'wrong' or 'none', not ${JSON.stringify(only)}`);
+        };
+        return {
+            // The records of the non-blank lines that end in these bytes:
+            // all of them, only the wrong ones, or none, the lines only
+            // counted.
+            read(input, { only = 'all' } = {}) {
+                requireOpen('read');
+                if (!(input instanceof Uint8Array))
+                    throw new TypeError(`${what}: read expects a Uint8Array`);
+                requireOnly(only);
+                const records = [];
+                for (let from = 0; from < input.length; from += PieceSize) {
+                    const part = input.subarray(from, from + PieceSize);
+                    bytes().set(part, piece);
+                    for (let at = 0; at < part.length;) {
+                        const status = m._varnolt_lines_check(state, piece + at, part.length - at, countsAt, results,
+                            LineSize, LineCapacity, countsAt + 4);
+                        if (status !== 0)
+                            fail(status);
+                        copyOut(records, only, piece + at);
+                        const consumed = unsignedWords()[countsAt >> 2];
+                        at += consumed;
+                        given += consumed;
+                    }
+                }
+                return records;
+            },
+            // The last line's record, if it has no line end; the state is
+            // then given back.
+            finish({ only = 'all' } = {}) {
+                requireOpen('finish');
+                requireOnly(only);
+                const records = [];
+                const status = m._varnolt_lines_finish(state, results, LineSize, LineCapacity, countsAt + 4);
+                if (status !== 0)
+                    fail(status);
+                copyOut(records, only, 0);
+                giveBack();
+                return records;
+            },
+            // The report's UTF-8 bytes written since it was last taken: a
+            // view of the reader's own buffer, which the next read or
+            // finish writes over, so that a large report costs no fresh
+            // memory a piece; copy it (a Blob does) to keep it.
+            takeReport() {
+                const taken = reportBuffer.subarray(0, reportUsed);
+                reportUsed = 0;
+                return taken;
+            },
+            release: giveBack,
+            // The non-blank lines read so far: all, valid and wrong.
+            get counts() { return { ...counts }; },
+        };
+    };
+
     const readColumn = (input, options = {}) => {
         const what = 'readColumn';
         let bytesIn;
@@ -1100,6 +1286,7 @@ export function bind(module) {
         heapInUse,
         readColumn,
         columnReader: (options) => columnReader(options),
+        listReader,
         isValidBusiness,
         readBusiness,
         generateBusiness,

@@ -183,6 +183,35 @@ export interface ColumnReader {
     readonly header: string[] | null;
 }
 
+export interface ListReaderOptions extends CheckOptions {
+    /** Also write the companion's CSV report (`check --csv`, with `--type` as checked) as the list is read; formulaGuard false as its --no-formula-guard. */
+    report?: { file: string; formulaGuard?: boolean };
+}
+
+/**
+ * A list given a piece at a time, cut anywhere, read as readFileBytes reads
+ * it whole: the library carries a line cut by a piece's end into the next
+ * and numbers the lines as the whole list does.
+ */
+export interface ListReader {
+    /**
+     * The lines that end in these bytes, as plain objects; throws a TypeError for a list that begins as UTF-16.
+     * only: 'wrong' gives the invalid ones, 'none' none; every line is counted either way.
+     */
+    read(bytes: Uint8Array, options?: { only?: 'all' | 'wrong' | 'none' }): LineReading[];
+    /** The last line, if it has no line end; the reader's memory is then given back. */
+    finish(options?: { only?: 'all' | 'wrong' | 'none' }): LineReading[];
+    /** The non-blank lines read so far. */
+    readonly counts: { lines: number; valid: number; wrong: number };
+    /**
+     * The report's UTF-8 bytes written since the last call, the heading row first: a view of the
+     * reader's own buffer, which the next read() or finish() writes over; copy it (a Blob does) to keep it.
+     */
+    takeReport(): Uint8Array;
+    /** Gives the reader's memory back unfinished; finish and a second call do too. */
+    release(): void;
+}
+
 /** Why a text is no business number (統一編號). */
 export type BusinessReason = 'wrong_length' | 'not_a_digit' | 'wrong_check_sum';
 
@@ -292,6 +321,8 @@ export interface Varnolt {
     readColumn(input: string | Uint8Array, options?: ColumnOptions): ColumnResult;
     /** The same column read a piece at a time, for a file too large to hold; call finish() or release(). */
     columnReader(options?: ColumnReaderOptions): ColumnReader;
+    /** A list read a piece at a time, for a file too large to hold; call finish() or release(). */
+    listReader(options?: ListReaderOptions): ListReader;
     /** Whether a text is a valid business number (統一編號) under the rule since 2023; blanks around it and full-width digits are accepted. */
     isValidBusiness(text: string): boolean;
     readBusiness(text: string): BusinessReading;

@@ -140,7 +140,8 @@ function verdictOf(v, text) {
 function unreadableText(error) {
     if (/lone surrogate/.test(error.message))
         return '文字裡有無法讀取的字元（不成對的代理字元），請重新輸入或貼上';
-    if (error instanceof RangeError)
+    // By name: an error that a worker reports arrives as its name and message.
+    if (error.name === 'RangeError')
         return '文字太長了';
     return error.message;
 }
@@ -243,6 +244,16 @@ async function start() {
 // a piece at a time, while the page stays free; the page keeps only the
 // counts and the rows on screen, and asks the worker for any other page
 // of rows, or for the CSV, when the reader wants them.
+// Served, a worker is the page's own script file; the single file has no
+// file to point at, so its inline script becomes a blob, made once.
+let workerAddress = null;
+function newWorker() {
+    if (ownScript.src)
+        return new Worker(ownScript.src);
+    workerAddress ??= URL.createObjectURL(new Blob([ownScript.textContent], { type: 'text/javascript' }));
+    return new Worker(workerAddress);
+}
+
 function setUpList($, v) {
     const list = $('list');
     const chooser = $('file');
@@ -270,7 +281,6 @@ function setUpList($, v) {
     const encodingChoice = $('encoding');
 
     let worker = null;
-    let workerAddress = null;
     let checked = null; // the finished check: its name and counts
     let shownPage = 0;
     let saving = false;
@@ -279,14 +289,20 @@ function setUpList($, v) {
     // table, the delimiter found; a choice of column reads it again.
     let current = null;
 
-    // Served, the worker is the page's own script file; the single file
-    // has no file to point at, so its inline script becomes a blob.
-    const newWorker = () => {
-        if (ownScript.src)
-            return new Worker(ownScript.src);
-        workerAddress ??= URL.createObjectURL(new Blob([ownScript.textContent], { type: 'text/javascript' }));
-        return new Worker(workerAddress);
+
+    // A worker made ahead of need has its module loaded by the time a list
+    // comes, so the list is read at once; one is made when the page has
+    // started and again after each check.
+    let spare = null;
+    const makeSpare = () => {
+        spare ??= newWorker();
     };
+    const takeWorker = () => {
+        const taken = spare ?? newWorker();
+        spare = null;
+        return taken;
+    };
+    setTimeout(makeSpare, 0);
 
     const stop = () => {
         worker?.terminate();
@@ -382,6 +398,7 @@ function setUpList($, v) {
             notes.textContent = said.join('。');
             resultsPart.hidden = lines === 0;
             showRows(onlyWrong.checked ? rows.wrong : rows.all, 0);
+            makeSpare();
         },
         rows: ({ page, wrongOnly, rows }) => {
             if (checked && wrongOnly === onlyWrong.checked)
@@ -417,7 +434,7 @@ function setUpList($, v) {
         showProgress(0, blob.size);
         // For the benchmark, which times the page as a reader meets it.
         performance.mark('varnolt-list-start');
-        worker = newWorker();
+        worker = takeWorker();
         worker.addEventListener('message', ({ data }) => heard[data.type](data));
         worker.addEventListener('error', (event) => {
             event.preventDefault();
@@ -532,7 +549,8 @@ function setUpMask($, v) {
         keepLast.add(new Option(String(keep), String(keep), false, keep === 0));
     }
 
-    let file = null; // { name, bytes } of the file taken, until the box is typed in
+    let file = null; // the file taken, until the box is typed in
+    let masker = null; // the worker masking it
     let masked = null; // { name, blob } to download
     let address = null;
 
@@ -540,28 +558,49 @@ function setUpMask($, v) {
     const say = (text) => {
         summary.textContent = text;
     };
+    const sayFailed = ({ name, message }) => {
+        say(name === 'TypeError' && !/lone surrogate/.test(message) ? '無法遮蔽：檔案的 UTF-16 有誤'
+            : `無法遮蔽：${unreadableText({ message, name })}`);
+    };
 
-    const maskFile = ({ name, bytes }) => {
-        const encoding = encodingOf(bytes);
-        if (encoding !== 'utf-8') {
-            const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
-            const out = v.mask(text, options());
-            return { text: out, count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
-        }
-        const out = v.mask(bytes, options());
-        let note = '';
-        try {
-            new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-        } catch {
-            note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
-        }
-        const text = new TextDecoder().decode(out);
-        return { text, count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
+    const show = (done) => {
+        const name = file === null ? '遮蔽.txt' : file.name.replace(/(\.[^.]*)?$/, '-遮蔽$1');
+        masked = { name, blob: new Blob([done.bytes], { type: 'application/octet-stream' }) };
+        output.value = done.text.length > PreviewLength ? `${done.text.slice(0, PreviewLength)}\n…` : done.text;
+        result.hidden = false;
+        const counted = done.count === 0 ? '沒有找到要遮蔽的號碼' : `遮蔽了 ${done.count} 個號碼`;
+        const where = file === null ? '' : `${file.name}：`;
+        say(`${where}${counted}。${done.note ?? ''}`);
+    };
+
+    // A file is masked in a worker of its own, so that the page answers
+    // while a large one is read; a pasted text is at hand already.
+    const maskInWorker = (keep) => {
+        say('遮蔽中…');
+        const taken = file;
+        masker = newWorker();
+        masker.addEventListener('message', ({ data }) => {
+            masker.terminate();
+            masker = null;
+            if (data.type === 'failed')
+                sayFailed(data);
+            else if (file === taken)
+                show(data);
+        });
+        masker.addEventListener('error', (event) => {
+            event.preventDefault();
+            masker?.terminate();
+            masker = null;
+            say(`無法遮蔽：${event.message || '遮蔽的程式停了下來'}`);
+        });
+        masker.postMessage({ type: 'mask', file: taken, options: keep });
     };
 
     const run = () => {
         result.hidden = true;
         masked = null;
+        masker?.terminate();
+        masker = null;
         const keep = options();
         if (keep.keepFirst + keep.keepLast >= 10) {
             say('前面和後面保留的字數加起來要少於 10，才遮得到東西');
@@ -572,30 +611,20 @@ function setUpMask($, v) {
             input.focus();
             return;
         }
-        let done;
-        try {
-            if (file !== null) {
-                done = maskFile(file);
-            } else {
-                const text = v.mask(input.value, keep);
-                done = { text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) };
-            }
-        } catch (error) {
-            say(error instanceof TypeError && !/lone surrogate/.test(error.message) ? '無法遮蔽：檔案的 UTF-16 有誤' : `無法遮蔽：${unreadableText(error)}`);
+        if (file !== null) {
+            maskInWorker(keep);
             return;
         }
-        const name = file === null ? '遮蔽.txt' : file.name.replace(/(\.[^.]*)?$/, '-遮蔽$1');
-        masked = { name, blob: new Blob([done.bytes], { type: 'application/octet-stream' }) };
-        const shown = done.text.length > PreviewLength ? `${done.text.slice(0, PreviewLength)}\n…` : done.text;
-        output.value = shown;
-        result.hidden = false;
-        const counted = done.count === 0 ? '沒有找到要遮蔽的號碼' : `遮蔽了 ${done.count} 個號碼`;
-        const where = file === null ? '' : `${file.name}：`;
-        say(`${where}${counted}。${done.note ?? ''}`);
+        try {
+            const text = v.mask(input.value, keep);
+            show({ text, count: maskedCount(input.value, text), bytes: new TextEncoder().encode(text) });
+        } catch (error) {
+            sayFailed(error);
+        }
     };
 
-    const take = async (chosen) => {
-        file = { name: chosen.name, bytes: new Uint8Array(await chosen.arrayBuffer()) };
+    const take = (chosen) => {
+        file = chosen;
         input.value = '';
         run();
     };
@@ -626,6 +655,30 @@ function setUpMask($, v) {
         link.download = masked.name;
         link.click();
     });
+}
+
+// A file's bytes masked as the companion masks them: a file in UTF-16
+// (told by its mark) as its text, written back in its own order; any
+// other as its bytes, so that one that is not UTF-8 (a Big5 file) keeps
+// every byte but the numbers'. The text shown is cut to what the box
+// shows, so that a large file's is never whole in a message.
+function maskedFile(v, bytes, options) {
+    const encoding = encodingOf(bytes);
+    const preview = (text) => text.slice(0, PreviewLength + 1);
+    if (encoding !== 'utf-8') {
+        const text = new TextDecoder(encoding, { fatal: true }).decode(bytes);
+        const out = v.mask(text, options);
+        return { text: preview(out), count: maskedCount(text, out), bytes: utf16Bytes(out, encoding) };
+    }
+    const out = v.mask(bytes, options);
+    let note = '';
+    try {
+        new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+        note = '這個檔案不是 UTF-8（可能是 Big5）：號碼一樣遮好了，其他位元組一個也沒改，只是下面的預覽可能是亂碼。';
+    }
+    const text = new TextDecoder().decode(out);
+    return { text: preview(text), count: maskedCount(new TextDecoder().decode(bytes), text), bytes: out, note };
 }
 
 // How many numbers a mask hid, from the text before and after: each
@@ -669,16 +722,16 @@ function countsText({ lines, wrong, blank, table }) {
 
 const encodingNames = { 'utf-8': 'UTF-8', 'utf-16le': 'UTF-16（小端序）', 'utf-16be': 'UTF-16（大端序）', big5: 'Big5' };
 
-// The worker's side. It reads a list a slice at a time, so that neither
-// the list nor its results are ever whole in memory: a slice is cut after
-// its last line's end, and the rest goes with the next one. For each
-// piece it keeps only where it lies in the file and what it counted; any
-// page of rows, and the CSV, come from reading the pieces again.
+// The worker's side. It reads a file a slice at a time, so that neither
+// the file nor its results are ever whole in memory; the library's reader
+// carries a line or a row cut by a slice's end into the next. For each
+// slice it keeps only what it counted; any page of rows, and the CSV, come
+// from reading the file again.
 const SliceSize = 2 << 20;
+const SlicesAhead = 3;
 const RowsPerPage = 100;
 // Past this many columns a pasted text is taken for a table unasked.
 const MostColumnsLooked = 32;
-const CsvRows = 10_000;
 const Newline = 10;
 
 // A mark tells the encoding, as it tells the companion, whatever was
@@ -797,88 +850,39 @@ class Big5Decoder {
 }
 const latin1 = new TextDecoder('latin1');
 
-// Where the last line of the bytes ends, just after its newline; 0 when
-// no line ends there. In UTF-16 a newline is a whole unit.
-function lineEnd(bytes, encoding) {
-    if (!encoding.startsWith('utf-16'))
-        return bytes.lastIndexOf(Newline) + 1;
-    const [low, high] = encoding === 'utf-16le' ? [Newline, 0] : [0, Newline];
-    for (let i = (bytes.length & ~1) - 2; i >= 0; i -= 2) {
-        if (bytes[i] === low && bytes[i + 1] === high)
-            return i + 2;
-    }
-    return 0;
-}
-
-function joined(first, second) {
-    const bytes = new Uint8Array(first.length + second.length);
-    bytes.set(first);
-    bytes.set(second, first.length);
-    return bytes;
-}
-
-// A file's slices from a place on, each with where it ends; the next one
-// is read while the last is being checked.
+// A file's slices from a place on, each with where it ends. The browser
+// reads a file's slice more slowly than the module checks it, so a few are
+// read ahead while one is checked.
 async function* slicesOf(file, from) {
-    const sliceAt = (at) => {
-        const end = Math.min(at + SliceSize, file.size);
-        return file.slice(at, end).arrayBuffer().then((buffer) => ({ end, read: new Uint8Array(buffer) }));
-    };
-    let next = from < file.size ? sliceAt(from) : null;
-    while (next) {
-        const slice = await next;
-        next = slice.end < file.size ? sliceAt(slice.end) : null;
-        // A reader that stops early leaves the slice read ahead unread.
-        next?.catch(() => {});
-        yield slice;
-    }
-}
-
-// The pieces of a file, each ending at a line's end, with where each lies
-// in the file and whether another comes after it.
-async function* piecesOf(file, encoding, markSize) {
-    let start = markSize;
-    let carried = new Uint8Array(0);
-    for await (const { end, read } of slicesOf(file, markSize)) {
-        const bytes = carried.length === 0 ? read : joined(carried, read);
-        const at = end;
-        const cut = at === file.size ? bytes.length : lineEnd(bytes, encoding);
-        carried = bytes.subarray(cut);
-        if (cut > 0) {
-            yield { start, end: start + cut, bytes: bytes.subarray(0, cut), last: at === file.size };
-            start += cut;
+    const ahead = [];
+    let at = from;
+    const readAhead = () => {
+        while (ahead.length < SlicesAhead && at < file.size) {
+            const end = Math.min(at + SliceSize, file.size);
+            const slice = file.slice(at, end).arrayBuffer().then((buffer) => ({ end, read: new Uint8Array(buffer) }));
+            // A reader that stops early leaves the slices read ahead unread.
+            slice.catch(() => {});
+            ahead.push(slice);
+            at = end;
         }
+    };
+    readAhead();
+    while (ahead.length > 0) {
+        const slice = await ahead.shift();
+        readAhead();
+        yield slice;
     }
 }
 
 const utf8Encoder = new TextEncoder();
 
-// A piece as the module reads it: UTF-8. A file in UTF-8 is handed on
-// byte for byte, so that a byte that is not UTF-8 reaches the module and
-// is shown as the companion shows it; UTF-16 is read by the browser's
-// decoder, which follows the same standard as the companion's.
-//
-// A piece after the first begins with a newline of its own, which the
-// module counts as a blank line: what the piece begins with is then the
-// middle of a list to the module, never its start, where a mark is taken
-// off. A piece before the last ends with a line of its own, whose number
-// tells how many lines the piece held, as the module counts line ends.
-const ClosingLine = utf8Encoder.encode('-\n');
-
+// A file's text as the module reads it: UTF-8. A file in UTF-8 is handed
+// on byte for byte, so that a byte that is not UTF-8 reaches the module
+// and is shown as the companion shows it; UTF-16 is read by the browser's
+// decoder, which follows the same standard as the companion's, and Big5
+// by the page's own.
 function decoderOf(encoding) {
     return encoding === 'big5' ? new Big5Decoder() : new TextDecoder(encoding, { ignoreBOM: true });
-}
-
-function moduleBytes(bytes, encoding, { prefixed, closed }) {
-    const text = encoding === 'utf-8' ? bytes : utf8Encoder.encode(decoderOf(encoding).decode(bytes));
-    const before = prefixed ? 1 : 0;
-    const whole = new Uint8Array(before + text.length + (closed ? ClosingLine.length : 0));
-    if (prefixed)
-        whole[0] = Newline;
-    whole.set(text, before);
-    if (closed)
-        whole.set(ClosingLine, before + text.length);
-    return whole;
 }
 
 // Whether any byte is beyond ASCII: only then may the bytes not be UTF-8,
@@ -888,13 +892,6 @@ function beyondAscii(bytes) {
     for (let i = 0; i < bytes.length; ++i)
         any |= bytes[i];
     return any >= 0x80;
-}
-
-// A line's reading as the page shows it, numbered in the whole file.
-function rowOf(line, offset) {
-    const row = line.toJSON();
-    row.line += offset;
-    return row;
 }
 
 class Cancelled extends Error {}
@@ -932,24 +929,18 @@ const ByType = { type: 'auto' };
 
 function startWorker() {
     const loaded = createVarnoltModule({ wasmBinary: wasmBytes() }).then(bind);
-    const utf8 = new TextDecoder('utf-8', { fatal: true });
-    let list = null; // the file, its encoding and its pieces
+    let list = null; // the file, its encoding, the table's settings if it is one, and each slice's counts
     let cancelled = false;
 
-    const linesOf = async (v, piece) => {
-        const bytes = new Uint8Array(await list.file.slice(piece.start, piece.end).arrayBuffer());
-        return v.readFileBytes(moduleBytes(bytes, list.encoding, piece), ByType);
-    };
-    // The lines of a piece's readings, less its closing line.
-    const countOf = (readings, piece) => readings.length - (piece.closed ? 1 : 0);
-
-    // A table's records, the chosen column's, through the library's
-    // column reader; each slice's records go to use() as they come.
-    // Each slice's records go to use(), as many of them as only(slice)
-    // asks for ('all', 'wrong' or 'none'); the last "slice" is the
-    // table's end, which may close a row.
-    const readTable = async (v, { file, encoding, markSize, table, report }, { only = () => 'all', use }) => {
-        const reader = v.columnReader({ ...table, ...ByType, ...(report ? { report: { file: list.name } } : {}) });
+    // A list's lines or a table's records through the library's readers,
+    // whose state carries what a slice leaves open into the next; each
+    // slice's records go to use(), as many of them as only(slice) asks for
+    // ('all', 'wrong' or 'none'); the last "slice" is the file's end,
+    // which may close a line or a row.
+    const readFile = async (v, { file, encoding, markSize, table, report }, { only = () => 'all', use }) => {
+        const reportOption = report ? { report: { file: list.name } } : {};
+        const reader = table ? v.columnReader({ ...table, ...ByType, ...reportOption })
+            : v.listReader({ ...ByType, ...reportOption });
         try {
             let slice = 0;
             for await (const { end, bytes } of textOf(file, encoding, markSize)) {
@@ -963,6 +954,11 @@ function startWorker() {
         } finally {
             reader.release();
         }
+    };
+    // What a reader has read: a list's non-blank lines, a table's records.
+    const countsOf = (reader) => {
+        const counts = reader.counts;
+        return { all: counts.records ?? counts.lines, wrong: counts.wrong, empty: counts.empty ?? 0 };
     };
 
     // Whether the sample is a table by its tabs: at least two columns hold
@@ -1005,14 +1001,14 @@ function startWorker() {
     // Only the first rows of each kind are kept, and only made while
     // some are still wanted; each slice's counts are kept too, so that a
     // later page passes over what comes before it without making it.
-    const checkTable = async (v, { file, name, encoding, markSize, table }) => {
+    const checkFile = async (v, { file, name, encoding, markSize, table }) => {
         list = { file, name, encoding, markSize, table, slices: [] };
         const rows = { all: [], wrong: [] };
-        let counts = null;
+        let counts = { all: 0, wrong: 0, empty: 0 };
         let notUtf8 = false;
         const utf8Stream = new TextDecoder('utf-8', { fatal: true });
         const only = () => (rows.all.length < RowsPerPage ? 'all' : rows.wrong.length < RowsPerPage ? 'wrong' : 'none');
-        await readTable(v, list, { only, use: (read, reader, end, bytes) => {
+        await readFile(v, list, { only, use: (read, reader, end, bytes) => {
             if (encoding === 'utf-8' && !notUtf8 && (beyondAscii(bytes) || end === file.size)) {
                 try {
                     utf8Stream.decode(bytes, { stream: end < file.size });
@@ -1026,18 +1022,18 @@ function startWorker() {
                 if (!record.valid && record.reason !== 'empty' && rows.wrong.length < RowsPerPage)
                     rows.wrong.push(record);
             }
-            const before = counts ?? { records: 0, wrong: 0 };
-            counts = reader.counts;
-            list.slices.push({ all: counts.records - before.records, wrong: counts.wrong - before.wrong });
+            const before = counts;
+            counts = countsOf(reader);
+            list.slices.push({ all: counts.all - before.all, wrong: counts.wrong - before.wrong });
             postMessage({ type: 'progress', done: end, size: file.size });
         } });
-        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines: counts.records,
-            wrong: counts.wrong, blank: counts.empty, rows, table: true });
+        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines: counts.all,
+            wrong: counts.wrong, blank: counts.empty, rows, table: Boolean(table) });
     };
 
-    // A page of a table's records: the table is read again from its start,
-    // as only the reader knows where a row ends, up to the page's last row.
-    const tableRows = async (v, { page, wrongOnly }) => {
+    // A page of rows: the file is read again from its start, as only the
+    // reader knows where a line or a row ends, up to the page's last row.
+    const rowsOf = async (v, { page, wrongOnly }) => {
         let skip = page * RowsPerPage;
         const rows = [];
         const shownIn = (slice) => (wrongOnly ? list.slices[slice].wrong : list.slices[slice].all);
@@ -1051,7 +1047,7 @@ function startWorker() {
             skip = 0;
             return wrongOnly ? 'wrong' : 'all';
         };
-        await readTable(v, list, { only, use: (read) => {
+        await readFile(v, list, { only, use: (read) => {
             rows.push(...read.slice(skipHere, skipHere + RowsPerPage - rows.length));
             skipHere = 0;
             return rows.length < RowsPerPage;
@@ -1059,13 +1055,17 @@ function startWorker() {
         postMessage({ type: 'rows', page, wrongOnly, rows });
     };
 
-    // The companion's CSV of the table, `check --type auto --csv --column`, as the
-    // library writes it while it reads: every row whole, then the verdict.
-    const tableCsv = async (v) => {
+    // The companion's CSV, `check --type auto --csv` of a list or with
+    // --column of a table, as the library writes it while it reads, after
+    // the byte-order mark that spreadsheet programs on Windows need to
+    // read UTF-8. Each slice's rows become a part of their own at once.
+    const csv = async (v) => {
         cancelled = false;
         const parts = [new Uint8Array([0xEF, 0xBB, 0xBF])];
-        await readTable(v, { ...list, report: true }, { only: () => 'none', use: (read, reader, end) => {
-            parts.push(reader.takeReport());
+        await readFile(v, { ...list, report: true }, { only: () => 'none', use: (read, reader, end) => {
+            // A list reader's bytes are its own buffer's, written over by
+            // the next slice: the Blob keeps a copy.
+            parts.push(new Blob([reader.takeReport()]));
             postMessage({ type: 'progress', done: end, size: list.file.size });
         } });
         postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
@@ -1076,134 +1076,23 @@ function startWorker() {
         const encoding = encodingOf(start, chosen);
         const markSize = markSizeOf(start, encoding);
         if (table)
-            return checkTable(v, { file, name, encoding, markSize, table });
+            return checkFile(v, { file, name, encoding, markSize, table });
         const sample = (await textOf(file.slice(0, SampleSize + markSize), encoding, markSize).next()).value?.bytes
             ?? new Uint8Array(0);
         const delimiter = delimiterOf(name, sample) ?? (sample.includes(9) && isTable(v, sample, '\t') ? '\t' : null);
-        if (delimiter) {
-            const found = tableOf(v, sample, delimiter);
-            postMessage({ type: 'table', ...found });
-            return checkTable(v, { file, name, encoding, markSize, table: { column: found.column, header: found.header, delimiter } });
-        }
-        const pieces = [];
-        const rows = { all: [], wrong: [] };
-        let lines = 0;
-        let wrong = 0;
-        let notUtf8 = false;
-        let linesBefore = 0;
-        for await (const piece of piecesOf(file, encoding, markSize)) {
-            const layout = { prefixed: encoding !== 'utf-8' || pieces.length > 0, closed: !piece.last };
-            const offset = linesBefore - (layout.prefixed ? 1 : 0);
-            if (encoding === 'utf-8' && !notUtf8 && beyondAscii(piece.bytes)) {
-                try {
-                    utf8.decode(piece.bytes);
-                } catch {
-                    notUtf8 = true;
-                }
-            }
-            const readings = v.readFileBytes(moduleBytes(piece.bytes, encoding, layout), ByType);
-            try {
-                const count = countOf(readings, layout);
-                let wrongHere = 0;
-                for (let i = 0; i < count; ++i) {
-                    const line = readings.at(i);
-                    if (rows.all.length < RowsPerPage)
-                        rows.all.push(rowOf(line, offset));
-                    if (line.valid)
-                        continue;
-                    ++wrongHere;
-                    if (rows.wrong.length < RowsPerPage)
-                        rows.wrong.push(rowOf(line, offset));
-                }
-                pieces.push({ start: piece.start, end: piece.end, ...layout, offset, lines: count, wrong: wrongHere });
-                lines += count;
-                wrong += wrongHere;
-                if (layout.closed)
-                    linesBefore = readings.at(-1).line + offset - 1;
-            } finally {
-                readings.release();
-            }
-            postMessage({ type: 'progress', done: piece.end, size: file.size });
-        }
-        list = { file, name, encoding, markSize, pieces, table: null };
-        postMessage({ type: 'done', name, encoding: name === '-' ? null : encoding, notUtf8, lines, wrong, rows });
+        if (!delimiter)
+            return checkFile(v, { file, name, encoding, markSize, table: null });
+        const found = tableOf(v, sample, delimiter);
+        postMessage({ type: 'table', ...found });
+        return checkFile(v, { file, name, encoding, markSize, table: { column: found.column, header: found.header, delimiter } });
     };
 
-    // The rows of a page, of every line or of the wrong ones alone.
-    const rowsOf = async (v, { page, wrongOnly }) => {
-        const shownOf = (piece) => (wrongOnly ? piece.wrong : piece.lines);
-        let skip = page * RowsPerPage;
-        const rows = [];
-        for (const piece of list.pieces) {
-            if (rows.length === RowsPerPage)
-                break;
-            if (skip >= shownOf(piece)) {
-                skip -= shownOf(piece);
-                continue;
-            }
-            const readings = await linesOf(v, piece);
-            try {
-                for (let i = 0; i < countOf(readings, piece); ++i) {
-                    const line = readings.at(i);
-                    if (wrongOnly && line.valid)
-                        continue;
-                    if (skip > 0) {
-                        --skip;
-                        continue;
-                    }
-                    rows.push(rowOf(line, piece.offset));
-                    if (rows.length === RowsPerPage)
-                        break;
-                }
-            } finally {
-                readings.release();
-            }
-        }
-        postMessage({ type: 'rows', page, wrongOnly, rows });
+    const mask = async (v, { file, options }) => {
+        const done = maskedFile(v, new Uint8Array(await file.arrayBuffer()), options);
+        postMessage({ type: 'masked', ...done }, [done.bytes.buffer]);
     };
 
-    // The companion's CSV of the whole list, after the byte-order mark
-    // that spreadsheet programs on Windows need to read UTF-8. Each piece
-    // becomes a blob of its own at once, so the text is never whole in
-    // the worker's memory.
-    const csv = async (v) => {
-        cancelled = false;
-        // The heading goes once, at the top: it is what toCsv gives for no
-        // lines, and the start of what it gives for any.
-        const heading = v.toCsv([], { file: list.name, typed: true });
-        const parts = [new Uint8Array([0xEF, 0xBB, 0xBF]), heading];
-        for (const piece of list.pieces) {
-            if (cancelled)
-                throw new Cancelled();
-            const readings = await linesOf(v, piece);
-            const texts = [];
-            try {
-                // A few thousand rows at a time: the CSV of a whole piece at
-                // once costs the garbage collector several times more.
-                // The readings go as the module wrote them, renumbered by
-                // the piece's place, so the module writes each row from its
-                // own result instead of from a copy made in JavaScript.
-                const count = countOf(readings, piece);
-                for (let first = 0; first < count; first += CsvRows) {
-                    const rows = [];
-                    for (let i = first; i < Math.min(first + CsvRows, count); ++i)
-                        rows.push(readings.at(i));
-                    texts.push(v.toCsv(rows, { file: list.name, lineOffset: piece.offset }).slice(heading.length));
-                }
-            } finally {
-                readings.release();
-            }
-            parts.push(new Blob(texts));
-            postMessage({ type: 'progress', done: piece.end, size: list.file.size });
-        }
-        postMessage({ type: 'csv', csv: new Blob(parts, { type: 'text/csv' }) });
-    };
-
-    const tasks = {
-        check,
-        rows: (v, data) => (list.table ? tableRows : rowsOf)(v, data),
-        csv: (v) => (list.table ? tableCsv : csv)(v),
-    };
+    const tasks = { check, rows: rowsOf, csv, mask };
     self.addEventListener('message', ({ data }) => {
         if (data.type === 'cancel') {
             cancelled = true;
@@ -1211,7 +1100,7 @@ function startWorker() {
         }
         loaded.then((v) => tasks[data.type](v, data)).catch((error) => {
             if (!(error instanceof Cancelled))
-                postMessage({ type: 'failed', message: error.message });
+                postMessage({ type: 'failed', message: error.message, name: error.name });
         });
     });
 }

@@ -189,6 +189,49 @@ describe('readLines and toCsv', () => {
         assert.deepEqual(v.readLines(list).toArray().map((line) => line.input), shown);
     });
 
+    // Pieces cut characters, CR LF pairs, the mark and a line over the
+    // kept length; the lines and the report are those of the whole list.
+    test('listReader: any pieces give readFileBytes\'s lines, the counts and the companion\'s report', () => {
+        const list = `\uFEFF${mixedList(v, 400, 9)}=1+1\r\n\r\nA123456789`;
+        const bytes = new TextEncoder().encode(list);
+        const dir = mkdtempSync(path.join(tmpdir(), 'varnolt-list-'));
+        try {
+            writeFileSync(path.join(dir, 'list.txt'), bytes);
+            const theirs = runCompanion(['check', '--type', 'auto', '--csv', 'list.txt'], '', { cwd: dir });
+            const whole = v.readFileBytes(bytes, { type: 'auto' }).toArray();
+            for (const size of [1, 2, 3, 7, 4099, bytes.length]) {
+                const reader = v.listReader({ type: 'auto', report: { file: 'list.txt' } });
+                const lines = [];
+                const report = [];
+                for (let at = 0; at < bytes.length; at += size) {
+                    lines.push(...reader.read(bytes.subarray(at, at + size)));
+                    report.push(Buffer.from(reader.takeReport()));
+                }
+                lines.push(...reader.finish());
+                report.push(Buffer.from(reader.takeReport()));
+                assert.deepEqual(lines, whole, `pieces of ${size}`);
+                assert.equal(Buffer.concat(report).toString('utf8'), theirs.toString('utf8'), `pieces of ${size}`);
+            }
+            const reader = v.listReader();
+            const wrong = reader.read(bytes, { only: 'wrong' });
+            assert.deepEqual(reader.finish({ only: 'none' }), []);
+            const ids = v.readFileBytes(bytes).toArray();
+            assert.deepEqual(wrong, ids.filter((line) => !line.valid).slice(0, wrong.length));
+            assert.deepEqual(reader.counts, { lines: ids.length, valid: ids.filter((line) => line.valid).length,
+                wrong: ids.length - ids.filter((line) => line.valid).length });
+            assert.throws(() => reader.read(bytes), /after the list was finished/);
+            // A reader finished, released unfinished or refused leaves the
+            // module's memory as it was.
+            const before = v.heapInUse();
+            v.listReader().release();
+            assert.throws(() => v.listReader().read(new Uint8Array([0xFF, 0xFE, 0x41, 0])), { name: 'TypeError', message: /UTF-16/ });
+            assert.throws(() => v.listReader({ lines: 1 }), /no option 'lines'/);
+            assert.equal(v.heapInUse(), before);
+        } finally {
+            rmSync(dir, { recursive: true, force: true });
+        }
+    });
+
     test('blank and empty input report nothing; UTF-16 is refused', () => {
         assert.equal(v.readLines('').length, 0);
         assert.equal(v.readLines(' \n\r\n\u3000\n').length, 0);

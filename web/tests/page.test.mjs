@@ -760,6 +760,23 @@ describe('masking', () => {
         assert.match(await part.getByRole('status').textContent(), /不是 UTF-8（可能是 Big5）/);
         assert.deepEqual(errors, []);
     });
+
+    test('a large file is masked in a worker: the page answers meanwhile, and the bytes are the companion\'s', async (t) => {
+        const { page, errors } = await openPage(t);
+        const part = masking(page);
+        const folder = mkdtempSync(path.join(tmpdir(), 'varnolt-mask-'));
+        t.after(() => rmSync(folder, { recursive: true }));
+        const file = path.join(folder, 'large.txt');
+        writeFileSync(file, text.repeat(500_000));
+        await part.getByLabel('或選擇檔案').setInputFiles(file);
+        await generate(page, { region: '台東縣(V)', gender: '女', count: 1 });
+        assert.match(await verdict(page).textContent(), /^已產生 V2/);
+        assert.equal(await part.getByRole('status').textContent(), '遮蔽中…', 'the file was masked before the click was answered');
+        await part.getByRole('status').filter({ hasText: 'large.txt' }).waitFor({ timeout: 120_000 });
+        assert.equal(await part.getByRole('status').textContent(), `large.txt：遮蔽了 ${3 * 500_000} 個號碼。`);
+        assert.ok(Buffer.from(runCompanion(['mask', file])).equals((await save(page)).bytes));
+        assert.deepEqual(errors, []);
+    });
 });
 
 describe('privacy and reach', () => {
@@ -770,8 +787,11 @@ describe('privacy and reach', () => {
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         const own = origin(pageServer);
         assert.deepEqual(requests.filter((url) => !url.startsWith(`${own}/`) && !url.startsWith('blob:')), []);
-        // The worker is the page's own script again.
-        assert.deepEqual(requests.map((url) => new URL(url).pathname).sort(), ['/', '/page.css', '/page.js', '/page.js']);
+        // The workers (the one that checked and the one made ready for the
+        // next list) are the page's own script again.
+        const paths = requests.map((url) => new URL(url).pathname);
+        assert.deepEqual([...new Set(paths)].sort(), ['/', '/page.css', '/page.js']);
+        assert.ok(paths.filter((pathname) => pathname === '/page.js').length >= 2, paths.join(' '));
 
         const away = origin(elsewhere);
         const outcome = await page.evaluate(async (address) => {
@@ -812,9 +832,9 @@ describe('privacy and reach', () => {
         await page.getByLabel('清單', { exact: true }).fill(`${number}\nA123\n`);
         await page.getByRole('button', { name: '檢驗清單', exact: true }).click();
         assert.equal(await page.getByRole('status').filter({ hasText: '個號碼' }).textContent(), '共 2 個號碼：正確 1 個，錯誤 1 個');
-        // The worker is made from the page's own script, as a blob.
+        // The workers are made from the page's own script, as one blob.
         assert.deepEqual(requests.slice(0, 1), [url]);
-        assert.deepEqual(requests.slice(1).map((address) => new URL(address).protocol), ['blob:']);
+        assert.deepEqual([...new Set(requests.slice(1))].map((address) => new URL(address).protocol), ['blob:']);
         assert.deepEqual(errors, []);
     });
 

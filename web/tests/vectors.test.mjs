@@ -10,12 +10,12 @@ import { test } from 'node:test';
 import { webBuild } from './support.mjs';
 
 test('the FIPS-197 and SP 800-38G vectors pass in WebAssembly', () => {
-    const program = path.join(webBuild, 'core-vectors.js');
+    const program = path.join(webBuild, '../tests/core/core-vectors.js');
     assert.ok(existsSync(program), `no ${program}: build the wasm preset`);
     const run = spawnSync(process.execPath, [program], { encoding: 'utf8' });
     assert.equal(run.status, 0, run.stdout + run.stderr);
     // Each standard's samples ran, not a filtered few.
     assert.match(run.stdout, /Fips197\/AesVectorTest\.EncryptsTheStandardsExample\/AppendixC3Aes256/);
-    assert.match(run.stdout, /Sp80038g\/Ff1SampleTest\.EncryptsAndDecryptsTheSample\/Sample9Aes256Radix36/);
+    assert.match(run.stdout, /Sp80038g\/Ff1SampleTest\.EncryptsAndDecryptsTheSample\w*\/Sample9Aes256Radix36/);
     assert.match(run.stdout, /\[ {2}PASSED {2}\] \d+ tests/);
 });

@@ -44,10 +44,14 @@ public:
             else
                 return onLine(line), true;
         };
-        if (next != end && afterCr_ && *next == '\n')
-            ++next;
-        if (next != end)
+        // The LF after a CR that ended the last chunk, even when it is the
+        // whole of this one: the CR is answered either way, so an LF after
+        // it is a line end of its own.
+        if (next != end) {
+            if (afterCr_ && *next == '\n')
+                ++next;
             afterCr_ = false;
+        }
         if (started_) {
             const char* const lineEnd = FindLineEnd(next, end);
             if (lineEnd == nullptr) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ReadingNames.h"
+#include "core/StrictReading.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,13 @@ struct NumberIdentity {
 // is still that type: a reader learns what was meant and that it is wrong.
 // Never raises.
 std::vector<NumberIdentity> IdentifyNumber(std::string_view text);
+
+// What reading a text as an ID tells of its type: when the reading is
+// valid or only its check digit is wrong, the ID's identity, which is then
+// the first that IdentifyNumber gives the text; nothing otherwise. A
+// caller that has read the text as an ID already learns its likeliest
+// type without reading it as every other type too.
+std::optional<NumberIdentity> IdIdentityOf(const StrictReading& reading);
 
 // The type a kind of ID number is; Unknown for Unknown.
 NumberType TypeOf(NumberKind kind);
