@@ -192,7 +192,7 @@ void ReadAsType(LineVerdict& verdict, CheckedType type)
     // as one, such a line's type is known without reading it as any other.
     if (const StrictReading reading = ReadInputLine(verdict.Input); const auto id = IdIdentityOf(reading)) {
         verdict.Reading = reading;
-        verdict.Identity = *id;
+        typed.Identity = *id;
         return;
     }
     const std::vector<NumberIdentity> found = IdentifyNumber(verdict.Input.Text);
