@@ -435,7 +435,7 @@ std::string ReportInPieces(const ReportedList& c, std::size_t pieceSize, std::si
 
 const ReportedList reportedLists[] = {
     {{"EveryLineEndAMarkBlankLinesAndNoLastLineEnd"},
-     "\xEF\xBB\xBF" "A123456789\r\n\r\n  a123456788 \r\xEF\xBC\xA1123456789\n\n\rB"},
+     "\xEF\xBB\xBF" "A123456789\r\n\r\n  a123456788 \r\xEF\xBC\xA1" "123456789\n\n\rB"},
     {{"FormulasGuarded"}, "=A123456789\n+1\n@x\n-2\n\"q\",\n"},
     {{"FormulasLeftAsTheyAre"}, "=A123456789\n+1\n@x\n", VARNOLT_CHECK_TYPE_ID, VARNOLT_FORMAT_NO_FORMULA_GUARD},
     {{"ControlsBrokenUtf8AndACutLineShownAsTheCompanionShowsThem"},
