@@ -711,6 +711,32 @@ auto RowTaker(varnolt_columns& state, varnolt_record* results, size_t resultSize
     };
 }
 
+// Both readers write the companion's CSV report alike. It is asked for
+// before the first piece: a reader already begun would give rows under no
+// heading.
+template <typename Reader>
+int AskForReport(Reader& reader, unsigned flags, const char* file, size_t fileLength)
+{
+    std::string_view fileText;
+    if (const int status = GivenText(file, fileLength, fileText); status != VARNOLT_OK)
+        return status;
+    if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || reader.Begun)
+        return VARNOLT_BAD_OPTION;
+    reader.File.clear();
+    AppendPrintable(reader.File, fileText);
+    reader.Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
+    reader.Reporting = true;
+    return VARNOLT_OK;
+}
+
+template <typename Reader>
+const char* ReportTextOf(const Reader* reader, size_t* length)
+{
+    if (length != nullptr)
+        *length = reader != nullptr ? reader->Report.size() : 0;
+    return reader != nullptr ? reader->Report.c_str() : "";
+}
+
 } // namespace
 
 extern "C" {
@@ -912,25 +938,13 @@ int varnolt_lines_report(varnolt_lines* lines, unsigned flags, const char* file,
     return Guarded([&]() -> int {
         if (lines == nullptr)
             return VARNOLT_NULL_LINES;
-        std::string_view fileText;
-        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
-            return status;
-        // A list already begun would get rows under no heading.
-        if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || lines->Begun)
-            return VARNOLT_BAD_OPTION;
-        lines->File.clear();
-        AppendPrintable(lines->File, fileText);
-        lines->Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
-        lines->Reporting = true;
-        return VARNOLT_OK;
+        return AskForReport(*lines, flags, file, file_length);
     });
 }
 
 const char* varnolt_lines_report_text(const varnolt_lines* lines, size_t* length)
 {
-    if (length != nullptr)
-        *length = lines != nullptr ? lines->Report.size() : 0;
-    return lines != nullptr ? lines->Report.c_str() : "";
+    return ReportTextOf(lines, length);
 }
 
 const char* varnolt_lines_carried(const varnolt_lines* lines, size_t* length)
@@ -1112,24 +1126,13 @@ int varnolt_columns_report(varnolt_columns* columns, unsigned flags, const char*
     return Guarded([&]() -> int {
         if (columns == nullptr)
             return VARNOLT_NULL_LINES;
-        std::string_view fileText;
-        if (const int status = GivenText(file, file_length, fileText); status != VARNOLT_OK)
-            return status;
-        if ((flags & ~VARNOLT_FORMAT_NO_FORMULA_GUARD) != 0 || columns->Begun)
-            return VARNOLT_BAD_OPTION;
-        columns->File.clear();
-        AppendPrintable(columns->File, fileText);
-        columns->Writing = {',', (flags & VARNOLT_FORMAT_NO_FORMULA_GUARD) == 0};
-        columns->Reporting = true;
-        return VARNOLT_OK;
+        return AskForReport(*columns, flags, file, file_length);
     });
 }
 
 const char* varnolt_columns_report_text(const varnolt_columns* columns, size_t* length)
 {
-    if (length != nullptr)
-        *length = columns != nullptr ? columns->Report.size() : 0;
-    return columns != nullptr ? columns->Report.c_str() : "";
+    return ReportTextOf(columns, length);
 }
 
 const char* varnolt_columns_texts(const varnolt_columns* columns, size_t* length)
