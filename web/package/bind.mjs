@@ -378,6 +378,32 @@ export function bind(module) {
         return String.fromCharCode.apply(null, heap.subarray(at, end));
     };
 
+    // What a list's line or a table's record says of its text, read from
+    // the module's memory by the struct's offsets (made once, as plain
+    // numbers) and added to the record after the fields it leads with.
+    const addVerdict = (record, heap, at, offsets, valid) => {
+        const expected = (heap[at + offsets.expected] << 24) >> 24;
+        record.valid = valid;
+        record.number = valid ? numberOf(heap, at + offsets.number) : null;
+        record.reason = reasons[heap[at + offsets.reason]];
+        record.position = heap[at + offsets.position] || null;
+        record.kind = kinds[heap[at + offsets.kind]];
+        record.category = categories[heap[at + offsets.category]];
+        record.region = regionByCode[heap[at + offsets.region] & 127];
+        record.gender = genders[heap[at + offsets.gender]];
+        record.expectedCheckDigit = expected < 0 ? null : expected;
+        return record;
+    };
+    const addType = (record, heap, at, offsets, valid) => {
+        record.type = types[heap[at + offsets.type]];
+        record.onlySince2023 = onlySince2023Of(record.type, valid, heap[at + offsets.onlySince2023]);
+    };
+    const verdictOffsets = (struct) => ({
+        number: struct.number, reason: struct.reason, position: struct.position, kind: struct.kind,
+        category: struct.category, region: struct.region_letter, gender: struct.gender,
+        expected: struct.expected_check_digit, type: struct.type, onlySince2023: struct.only_since_2023,
+    });
+
     const lineTables = { reasons, kinds, categories, genders, types, regionByCode, Line, shown, spares, numberOf };
 
     const generate = (options = {}) => {
@@ -671,10 +697,9 @@ export function bind(module) {
         const Empty = layout.reason.empty;
         // The struct's offsets as plain numbers: a look-up in the layout,
         // made at load, costs more than the rest of a record.
-        const [LineAt, RecordAt, StartAt, LengthAt, CutAt, NumberAt, PositionAt, KindAt, CategoryAt, RegionAt, GenderAt,
-            ExpectedAt, FieldCountAt, TypeAt, OnlySince2023At] = ['line', 'record', 'input_start', 'input_length', 'cut',
-            'number', 'position', 'kind', 'category', 'region_letter', 'gender', 'expected_check_digit', 'field_count',
-            'type', 'only_since_2023'].map((field) => Record[field]);
+        const [LineAt, RecordAt, StartAt, LengthAt, CutAt, FieldCountAt] = ['line', 'record', 'input_start',
+            'input_length', 'cut', 'field_count'].map((field) => Record[field]);
+        const Offsets = verdictOffsets(Record);
         const RecordSize = Record.size;
         const copyOut = (records, only) => {
             const written = unsignedWords()[(countsAt >> 2) + 1];
@@ -686,9 +711,6 @@ export function bind(module) {
             }
             let texts = null;
             const heap = bytes();
-            const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
-                (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
-            const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
             counts.records += written;
             for (let i = 0; i < written; ++i) {
                 const at = results + i * RecordSize;
@@ -706,27 +728,15 @@ export function bind(module) {
                     const textsAt = m._varnolt_columns_texts(columns, lengthAt);
                     texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
                 }
-                const expected = (heap[at + ExpectedAt] << 24) >> 24;
                 const cut = heap[at + CutAt] === 1;
-                const record = {
-                    line: wide(at + LineAt),
-                    record: wide(at + RecordAt),
-                    input: shown(texts, word(at + StartAt), word(at + LengthAt), cut),
-                    valid,
-                    number: valid ? numberOf(heap, at + NumberAt) : null,
-                    reason: reasons[heap[at + ReasonAt]],
-                    position: heap[at + PositionAt] || null,
-                    kind: kinds[heap[at + KindAt]],
-                    category: categories[heap[at + CategoryAt]],
-                    region: regionByCode[heap[at + RegionAt] & 127],
-                    gender: genders[heap[at + GenderAt]],
-                    expectedCheckDigit: expected < 0 ? null : expected,
-                    fieldCount: word(at + FieldCountAt),
-                };
-                if (typed) {
-                    record.type = types[heap[at + TypeAt]];
-                    record.onlySince2023 = onlySince2023Of(record.type, valid, heap[at + OnlySince2023At]);
-                }
+                const record = addVerdict({
+                    line: wideAt(heap, at + LineAt),
+                    record: wideAt(heap, at + RecordAt),
+                    input: shown(texts, wordAt(heap, at + StartAt), wordAt(heap, at + LengthAt), cut),
+                }, heap, at, Offsets, valid);
+                record.fieldCount = wordAt(heap, at + FieldCountAt);
+                if (typed)
+                    addType(record, heap, at, Offsets, valid);
                 records.push(record);
             }
         };
@@ -876,10 +886,9 @@ export function bind(module) {
         let reportBuffer = new Uint8Array(0);
         let reportUsed = 0;
         let given = 0; // bytes handed to the state before the current call
-        const [LineAt, StartAt, LengthAt, ValidAt, CutAt, NumberAt, ReasonAt, PositionAt, KindAt, CategoryAt, RegionAt,
-            GenderAt, ExpectedAt, TypeAt, OnlySince2023At] = ['line', 'input_start', 'input_length', 'valid', 'cut',
-            'number', 'reason', 'position', 'kind', 'category', 'region_letter', 'gender', 'expected_check_digit',
-            'type', 'only_since_2023'].map((field) => Line[field]);
+        const [LineAt, StartAt, LengthAt, ValidAt, CutAt] = ['line', 'input_start', 'input_length', 'valid', 'cut']
+            .map((field) => Line[field]);
+        const Offsets = verdictOffsets(Line);
         const LineSize = Line.size;
         // The call's results, those asked for made into records; textAt is
         // where the call's piece lay in the module's memory.
@@ -899,9 +908,6 @@ export function bind(module) {
             // Making a text printable may grow the memory: the view is
             // taken afresh after it.
             let heap = bytes();
-            const wide = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24 +
-                (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
-            const word = (at) => heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
             counts.lines += written;
             for (let i = 0; i < written; ++i) {
                 const at = results + i * LineSize;
@@ -912,30 +918,15 @@ export function bind(module) {
                     ++counts.wrong;
                 if (only === 'none' || (only === 'wrong' && valid))
                     continue;
-                const length = word(at + LengthAt);
+                const length = wordAt(heap, at + LengthAt);
                 const carried = i === 0 ? m._varnolt_lines_carried(state, lengthAt) : 0;
                 const input = carried !== 0
                     ? shown(heap, carried, length, heap[at + CutAt] === 1)
-                    : shown(heap, textAt + wide(at + StartAt) - given, length, heap[at + CutAt] === 1);
+                    : shown(heap, textAt + wideAt(heap, at + StartAt) - given, length, heap[at + CutAt] === 1);
                 heap = bytes();
-                const expected = (heap[at + ExpectedAt] << 24) >> 24;
-                const record = {
-                    line: wide(at + LineAt),
-                    input,
-                    valid,
-                    number: valid ? numberOf(heap, at + NumberAt) : null,
-                    reason: reasons[heap[at + ReasonAt]],
-                    position: heap[at + PositionAt] || null,
-                    kind: kinds[heap[at + KindAt]],
-                    category: categories[heap[at + CategoryAt]],
-                    region: regionByCode[heap[at + RegionAt] & 127],
-                    gender: genders[heap[at + GenderAt]],
-                    expectedCheckDigit: expected < 0 ? null : expected,
-                };
-                if (typed) {
-                    record.type = types[heap[at + TypeAt]];
-                    record.onlySince2023 = onlySince2023Of(record.type, valid, heap[at + OnlySince2023At]);
-                }
+                const record = addVerdict({ line: wideAt(heap, at + LineAt), input }, heap, at, Offsets, valid);
+                if (typed)
+                    addType(record, heap, at, Offsets, valid);
                 records.push(record);
             }
         };
@@ -1295,6 +1286,16 @@ export function bind(module) {
         mask,
         pseudonymize,
     });
+}
+
+// A little-endian field of the module's memory as a plain number: 32 bits,
+// or 64 whose top byte a line or record number never reaches.
+function wordAt(heap, at) {
+    return heap[at] + heap[at + 1] * 2 ** 8 + heap[at + 2] * 2 ** 16 + heap[at + 3] * 2 ** 24;
+}
+
+function wideAt(heap, at) {
+    return wordAt(heap, at) + (heap[at + 4] + heap[at + 5] * 2 ** 8 + heap[at + 6] * 2 ** 16) * 2 ** 32;
 }
 
 // As the companion reports it: whether a valid business number is valid
