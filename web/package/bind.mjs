@@ -710,7 +710,9 @@ export function bind(module) {
                     reportText.push(decoder.decode(bytes().subarray(at, at + length)));
             }
             let texts = null;
-            const heap = bytes();
+            // Making a text printable may grow the memory: the view is
+            // taken afresh after it.
+            let heap = bytes();
             counts.records += written;
             for (let i = 0; i < written; ++i) {
                 const at = results + i * RecordSize;
@@ -728,11 +730,13 @@ export function bind(module) {
                     const textsAt = m._varnolt_columns_texts(columns, lengthAt);
                     texts = bytes().slice(textsAt, textsAt + unsignedWords()[lengthAt >> 2]);
                 }
-                const cut = heap[at + CutAt] === 1;
+                const input = shown(texts, wordAt(heap, at + StartAt), wordAt(heap, at + LengthAt),
+                    heap[at + CutAt] === 1);
+                heap = bytes();
                 const record = addVerdict({
                     line: wideAt(heap, at + LineAt),
                     record: wideAt(heap, at + RecordAt),
-                    input: shown(texts, wordAt(heap, at + StartAt), wordAt(heap, at + LengthAt), cut),
+                    input,
                 }, heap, at, Offsets, valid);
                 record.fieldCount = wordAt(heap, at + FieldCountAt);
                 if (typed)
